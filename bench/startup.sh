@@ -9,7 +9,7 @@ rounds=${1:-20}
 
 "$root/scripts/ensure-packages.sh" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" libx11-dev
 configure_and_build "$root/build/bench" -DCMAKE_BUILD_TYPE=Release -DKVO_BUILD_TESTS=OFF >/dev/null
-bin="$root/build/bench"
+tree="$root/build/bench"
 
 # Xvfb picks a free display and writes its number once it is ready.
 exec {ready}<> <(:)
@@ -21,23 +21,23 @@ display=:$number
 for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
 export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
-program=$bin/app/riziko-infarktu
-bare=$bin/bench/startup/bare_window
-: >"$bin/startup-program.txt"
-: >"$bin/startup-bare.txt"
+program=$tree/bin/riziko-infarktu
+bare=$tree/bin/bare_window
+: >"$tree/startup-program.txt"
+: >"$tree/startup-bare.txt"
 # One start of each to warm the page cache, then interleaved rounds.
-"$bin/bench/startup/time_to_map" "$program" >/dev/null
-"$bin/bench/startup/time_to_map" "$bare" >/dev/null
+"$tree/bin/time_to_map" "$program" >/dev/null
+"$tree/bin/time_to_map" "$bare" >/dev/null
 for _ in $(seq "$rounds"); do
-  "$bin/bench/startup/time_to_map" "$program" >>"$bin/startup-program.txt"
-  "$bin/bench/startup/time_to_map" "$bare" >>"$bin/startup-bare.txt"
+  "$tree/bin/time_to_map" "$program" >>"$tree/startup-program.txt"
+  "$tree/bin/time_to_map" "$bare" >>"$tree/startup-bare.txt"
 done
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
-p_ms=$(cut -d' ' -f1 "$bin/startup-program.txt" | median)
-b_ms=$(cut -d' ' -f1 "$bin/startup-bare.txt" | median)
-p_kib=$(cut -d' ' -f2 "$bin/startup-program.txt" | median)
-b_kib=$(cut -d' ' -f2 "$bin/startup-bare.txt" | median)
+p_ms=$(cut -d' ' -f1 "$tree/startup-program.txt" | median)
+b_ms=$(cut -d' ' -f1 "$tree/startup-bare.txt" | median)
+p_kib=$(cut -d' ' -f2 "$tree/startup-program.txt" | median)
+b_kib=$(cut -d' ' -f2 "$tree/startup-bare.txt" | median)
 printf '%-18s %12s %14s\n' "" "median ms" "median RSS KiB"
 printf '%-18s %12s %14s\n' riziko-infarktu "$p_ms" "$p_kib" bare-window "$b_ms" "$b_kib"
 awk -v pm="$p_ms" -v bm="$b_ms" -v pk="$p_kib" -v bk="$b_kib" 'BEGIN {

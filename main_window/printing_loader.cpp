@@ -8,17 +8,11 @@ namespace kvo {
 
 PrintWindowFunction LoadPrinting() {
   static PrintWindowFunction print = [] {
-    // Installed: <prefix>/lib/riziko-infarktu beside <prefix>/bin; else where the build put it.
-    const QStringList folders = {
-        QDir(QCoreApplication::applicationDirPath()).filePath("../lib/riziko-infarktu"),
-        QStringLiteral(KVO_PRINTING_MODULE_DIR)};
-    for (const QString& folder : folders) {
-      QLibrary module(QDir(folder).filePath(kPrintingModuleName));
-      if (auto found = reinterpret_cast<PrintWindowFunction>(module.resolve("KvoPrintWindow"))) {
-        return found;
-      }
-    }
-    return static_cast<PrintWindowFunction>(nullptr);
+    // Only from the program's own tree: an installed program loads no code from elsewhere.
+    const QDir folder(QDir(QCoreApplication::applicationDirPath())
+                          .filePath(QStringLiteral(KVO_PRINTING_MODULE_FROM_BIN)));
+    QLibrary module(folder.filePath(kPrintingModuleName));
+    return reinterpret_cast<PrintWindowFunction>(module.resolve("KvoPrintWindow"));
   }();
   return print;
 }

@@ -1,5 +1,6 @@
-// Finds the printing module, installed beside the program or in the build tree, and loads it
-// on first use.
+// Finds the printing module relative to the running program and loads it on first use. The
+// module sits at the same place relative to the executable whether the program is installed
+// (<prefix>/bin beside <prefix>/lib/…) or run from the build tree, which mirrors that layout.
 #pragma once
 
 class QWidget;

@@ -9,9 +9,13 @@ RUNTIME_PACKAGES=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   fonts-wine fonts-lato fonts-dejavu-core fontconfig
 )
-# To run every test as well.
+# To build the Debian packages (scripts/package.sh): dpkg-buildflags, and dpkg-shlibdeps with
+# file for CPack.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# To run every test as well; lintian and hardening-check (devscripts) check the packages.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev xvfb xauth x11-utils
-  cups printer-driver-cups-pdf poppler-utils desktop-file-utils appstream dpkg-dev)
+  cups printer-driver-cups-pdf poppler-utils desktop-file-utils appstream
+  "${PACKAGE_PACKAGES[@]}" lintian devscripts)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {

@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$ROOT/scripts/ensure-packages.sh" "${RUNTIME_PACKAGES[@]}"
 configure_and_build "$ROOT/build/run" -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF
-program="$ROOT/build/run/app/riziko-infarktu"
+program="$ROOT/build/run/bin/riziko-infarktu"
 if [ ! -x "$program" ]; then
   echo "Built the risk core; the program's window is not there yet."
   exit 0

@@ -7,6 +7,6 @@ configure_and_build "$ROOT/build/run" >/dev/null
 for scale in 1 2; do
   suffix=$([ "$scale" = 1 ] && echo "" || echo "@${scale}x")
   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$scale \
-    "$ROOT/build/run/scripts/screenshots/screenshots" "$ROOT/docs" "$suffix"
+    "$ROOT/build/run/bin/screenshots" "$ROOT/docs" "$suffix"
 done
 ls "$ROOT"/docs/*.png

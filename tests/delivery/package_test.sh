@@ -1,34 +1,115 @@
 #!/usr/bin/env bash
-# cmake --install puts the program, its desktop entry, metainfo and icons in place, and cpack
-# builds a Debian package with them and with its run-time dependencies.
-# Usage: package_test.sh BUILD_DIR
+# Builds the Debian packages with scripts/package.sh into OUTPUT_DIR and checks every .deb it
+# makes as a Debian maintainer would: lintian with no error or warning; hardening-check on every
+# ELF file; stripped binaries; the copyright file (machine-readable), the changelog and a man
+# page for each program; no path of the build machine in any file. Then what the window
+# program's package must hold and depend on.
+# Usage: package_test.sh SOURCE_DIR OUTPUT_DIR
 set -euo pipefail
-build=$1
+src=$1
+out=$2
+
+skip() { echo "SKIPPED: $*"; exit 77; }
+for tool in dpkg-buildflags:dpkg-dev dpkg-shlibdeps:dpkg-dev file:file lintian:lintian \
+    hardening-check:devscripts; do
+  command -v "${tool%%:*}" >/dev/null || skip "no ${tool%%:*} (Debian package ${tool#*:})"
+done
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
-for file in bin/riziko-infarktu lib/riziko-infarktu/riziko-infarktu-printing.so \
-    share/applications/cz.rizikoinfarktu.RizikoInfarktu.desktop \
-    share/metainfo/cz.rizikoinfarktu.RizikoInfarktu.metainfo.xml \
-    share/icons/hicolor/scalable/apps/riziko-infarktu.svg \
-    share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/riziko-infarktu.png; do
-  [ -e "$work/root/usr/$file" ] || { echo "not installed: $file"; exit 1; }
+mapfile -t debs < <("$src/scripts/package.sh" "$out")
+[ ${#debs[@]} -gt 0 ] || { echo "scripts/package.sh built no package"; exit 1; }
+tree=$out/build
+
+# Every installed file belongs to a package: nothing goes into CMake's component Unspecified.
+DESTDIR=$work/unspecified cmake --install "$tree" --component Unspecified >/dev/null
+[ -z "$(find "$work/unspecified" -type f 2>/dev/null)" ] ||
+  fail "installed into no package: $(cd "$work/unspecified" && find . -type f)"
+
+# hardening-check cannot show fortification where no call has a destination of known size (its
+# own documented false alarm), so the compile commands show that every file had it.
+if grep '"command"' "$tree/compile_commands.json" | grep -v -- '-D_FORTIFY_SOURCE=2' | grep -q .; then
+  fail "a file of the package build was compiled without -D_FORTIFY_SOURCE=2"
+fi
+
+# check_hardening ELF: hardening-check says yes to PIE (not asked of a library), stack
+# protector, read-only relocations and immediate binding. Fortify passes where nothing could be
+# fortified. Control-flow protection is not checked: Debian 12's C start files carry no CET
+# marking, so no program built on it can have one.
+check_hardening() {
+  local report
+  report=$(hardening-check --nocfprotection "$1" || true)
+  echo "$report"
+  local wanted=("Position Independent Executable: (yes|no, regular shared library \(ignored\))"
+    "Stack protected: yes" "Read-only relocations: yes" "Immediate binding: yes"
+    "Fortify Source functions: (yes|unknown, no protectable libc functions used|no, only unprotected functions found!)"
+    "Stack clash protection: (yes|unknown, no -fstack-clash-protection instructions found)")
+  for line in "${wanted[@]}"; do
+    grep -Eq "^ $line\$" <<<"$report" || fail "hardening-check on $1: not '$line'"
+  done
+}
+
+for deb in "${debs[@]}"; do
+  package=$(dpkg-deb -f "$deb" Package)
+  echo "== $(basename "$deb")"
+  root=$work/$package
+  dpkg-deb -x "$deb" "$root"
+  dpkg-deb -e "$deb" "$root/DEBIAN"
+
+  lintian -I --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: see above"
+  grep -v "running with root privileges" "$work/lintian" || true
+
+  doc=$root/usr/share/doc/$package
+  head -1 "$doc/copyright" 2>/dev/null |
+    grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "no machine-readable copyright file"
+  gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no changelog.gz"
+  for program in "$root"/usr/bin/*; do
+    [ -e "$program" ] || continue
+    [ -s "$root/usr/share/man/man1/$(basename "$program").1.gz" ] ||
+      fail "no man page for $(basename "$program")"
+  done
+
+  needs_qt=no
+  while IFS= read -r elf; do
+    file -b "$elf" | grep -q ", stripped" || fail "not stripped: ${elf#"$root"}"
+    check_hardening "$elf"
+    readelf -d "$elf" | grep -q 'NEEDED.*libQt6' && needs_qt=yes
+  done < <(find "$root" -type f -exec sh -c 'head -c4 "$1" | grep -q ELF' _ {} \; -print)
+
+  # The build machine's folders: the source tree and the build tree of the package.
+  for path in "$src" "$(cd "$tree" && pwd -P)"; do
+    grep -rlF -- "$path" "$root" && fail "the files above hold the build path $path"
+  done
+
+  depends=$(dpkg-deb -f "$deb" Depends)
+  echo "Depends: $depends"
+  if [ $needs_qt = no ] && [[ $depends == *qt6* ]]; then
+    fail "$package links no Qt library but depends on Qt"
+  fi
 done
 
-command -v dpkg-shlibdeps >/dev/null || { echo "SKIPPED: no dpkg-shlibdeps (dpkg-dev)"; exit 77; }
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >/dev/null)
-deb=$(ls "$work"/*.deb)
+# The window program's package.
+deb=$(printf '%s\n' "${debs[@]}" | grep '/riziko-infarktu_[^/]*_[^/_]*\.deb$' || true)
+[ -n "$deb" ] || { echo "no package riziko-infarktu among: ${debs[*]}"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
-echo "Depends: $depends"
 for needed in libqt6widgets6 libqt6svg6 libqt6printsupport6 qt6-qpa-plugins fonts-wine \
-    fonts-lato; do
-  [[ $depends == *"$needed"* ]] || { echo "the package does not depend on $needed"; exit 1; }
+    fonts-lato fonts-dejavu-core; do
+  [[ $depends == *"$needed"* ]] || fail "riziko-infarktu does not depend on $needed"
 done
-contents=$(dpkg-deb -c "$deb")
-for file in ./usr/bin/riziko-infarktu ./usr/lib/riziko-infarktu/riziko-infarktu-printing.so \
+contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
+for pattern in ./usr/bin/riziko-infarktu \
+    './usr/lib/[^/]*/riziko-infarktu/riziko-infarktu-printing.so' \
     ./usr/share/applications/cz.rizikoinfarktu.RizikoInfarktu.desktop \
-    ./usr/share/icons/hicolor/256x256/apps/riziko-infarktu.png; do
-  grep -qF "$file" <<<"$contents" || { echo "not packaged: $file"; exit 1; }
+    ./usr/share/metainfo/cz.rizikoinfarktu.RizikoInfarktu.metainfo.xml \
+    ./usr/share/icons/hicolor/scalable/apps/riziko-infarktu.svg \
+    ./usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/riziko-infarktu.png \
+    ./usr/share/doc/riziko-infarktu/README.md; do
+  grep -qx -- "$pattern" <<<"$contents" || fail "riziko-infarktu does not hold $pattern"
 done
-echo "packaged: $(basename "$deb")"
+
+[ $failures -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "checked: $(printf '%s ' "${debs[@]##*/}")"

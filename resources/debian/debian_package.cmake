@@ -1,0 +1,120 @@
+# Debian packages, one for each install component, built by scripts/package.sh with CPack.
+#
+# A program gets its package with one call, in the CMakeLists.txt that installs it:
+#
+#   install(TARGETS riziko-infarktu RUNTIME DESTINATION bin COMPONENT program)
+#   kvo_debian_package(riziko-infarktu COMPONENT program
+#     SUMMARY "one line of at most 80 characters"
+#     DESCRIPTION "lines of at most 79 characters,\nseparated by \\n"
+#     DEPENDS "what dpkg-shlibdeps cannot see, e.g. fonts"   (optional)
+#     MAN_PAGES riziko-infarktu.1                             (one for each program in bin/)
+#     DOCS README.md)                                         (optional)
+#
+# The call installs into the component, for its package: the copyright file, the changelog and
+# the man pages, compressed as Debian wants them, and resources/debian/<package>.lintian-overrides
+# when there is one. kvo_debian_packages_config(), once at the end of the top CMakeLists.txt,
+# turns every call into a package <package>_<version>_<arch>.deb. Files installed without a
+# COMPONENT go into no package.
+
+set(KVO_DEBIAN_DIR ${CMAKE_CURRENT_LIST_DIR})
+find_program(KVO_GZIP gzip REQUIRED)
+
+# The changelog is the one of the whole source, shipped in every package; its latest entry
+# must be for the version being built.
+file(STRINGS ${KVO_DEBIAN_DIR}/changelog kvo_changelog_head LIMIT_COUNT 1)
+if(NOT kvo_changelog_head MATCHES "^riziko-infarktu \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "resources/debian/changelog: the latest entry is not for version "
+                      "${PROJECT_VERSION}; add one: ${kvo_changelog_head}")
+endif()
+
+# Compresses SOURCE to DESTINATION as dh_compress does (gzip -9n: no name, no time stamp), now
+# and again whenever SOURCE changes.
+function(kvo_gzip source destination)
+  get_filename_component(folder ${destination} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  execute_process(COMMAND ${KVO_GZIP} -9nc ${source} OUTPUT_FILE ${destination}
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "could not compress ${source}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
+# Lintian warns about description lines longer than 80 characters; stop here instead.
+function(kvo_check_description package text)
+  string(REPLACE "\n" ";" lines "${text}")
+  foreach(line IN LISTS lines)
+    string(LENGTH "${line}" length)
+    if(length GREATER 79)
+      message(FATAL_ERROR "${package}: description line longer than 79 characters: ${line}")
+    endif()
+  endforeach()
+endfunction()
+
+# Remembers a CPack setting until kvo_debian_packages_config() writes the CPack configuration.
+function(kvo_cpack_setting name value)
+  set_property(GLOBAL APPEND PROPERTY KVO_CPACK_SETTINGS ${name})
+  set_property(GLOBAL PROPERTY ${name} "${value}")
+endfunction()
+
+function(kvo_debian_package package)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMPONENT;SUMMARY;DESCRIPTION;SECTION"
+                        "DEPENDS;MAN_PAGES;DOCS")
+  if(NOT arg_COMPONENT OR NOT arg_SUMMARY OR NOT arg_DESCRIPTION)
+    message(FATAL_ERROR "kvo_debian_package(${package}): COMPONENT, SUMMARY and DESCRIPTION")
+  endif()
+  kvo_check_description(${package} "${arg_SUMMARY}\n${arg_DESCRIPTION}")
+  set(component ${arg_COMPONENT})
+  set(doc share/doc/${package})
+  set(made ${PROJECT_BINARY_DIR}/debian/${package})
+
+  install(FILES ${KVO_DEBIAN_DIR}/copyright ${arg_DOCS} DESTINATION ${doc} COMPONENT ${component})
+  kvo_gzip(${KVO_DEBIAN_DIR}/changelog ${made}/changelog.gz)
+  install(FILES ${made}/changelog.gz DESTINATION ${doc} COMPONENT ${component})
+  foreach(page IN LISTS arg_MAN_PAGES)
+    get_filename_component(name ${page} NAME)
+    if(NOT name MATCHES "\\.([1-9])$")
+      message(FATAL_ERROR "${page}: a man page's name ends in its section, e.g. .1")
+    endif()
+    get_filename_component(source ${page} ABSOLUTE)
+    kvo_gzip(${source} ${made}/${name}.gz)
+    install(FILES ${made}/${name}.gz DESTINATION share/man/man${CMAKE_MATCH_1}
+            COMPONENT ${component})
+  endforeach()
+  set(overrides ${KVO_DEBIAN_DIR}/${package}.lintian-overrides)
+  if(EXISTS ${overrides})
+    install(FILES ${overrides} DESTINATION share/lintian/overrides RENAME ${package}
+            COMPONENT ${component})
+  endif()
+
+  string(TOUPPER ${component} upper)
+  set_property(GLOBAL APPEND PROPERTY KVO_DEBIAN_COMPONENTS ${component})
+  kvo_cpack_setting(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${package})
+  kvo_cpack_setting(CPACK_DEBIAN_${upper}_DESCRIPTION "${arg_SUMMARY}\n${arg_DESCRIPTION}")
+  kvo_cpack_setting(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS "${arg_DEPENDS}")
+  if(arg_SECTION)
+    kvo_cpack_setting(CPACK_DEBIAN_${upper}_PACKAGE_SECTION ${arg_SECTION})
+  endif()
+endfunction()
+
+# Writes the CPack configuration for every package declared by kvo_debian_package().
+macro(kvo_debian_packages_config)
+  set(CPACK_PACKAGE_CONTACT "Tým projektu Riziko infarktu <tym@rizikoinfarktu.cz>")
+  set(CPACK_PACKAGE_VENDOR "Tým projektu Riziko infarktu")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SOURCE riziko-infarktu)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_STRIP_FILES ON)
+  # Each package's summary is the first line of its own description; CPack would otherwise put
+  # the project's in front of every one.
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+  get_property(CPACK_COMPONENTS_ALL GLOBAL PROPERTY KVO_DEBIAN_COMPONENTS)
+  get_property(kvo_settings GLOBAL PROPERTY KVO_CPACK_SETTINGS)
+  foreach(kvo_setting IN LISTS kvo_settings)
+    get_property(${kvo_setting} GLOBAL PROPERTY ${kvo_setting})
+  endforeach()
+  include(CPack)
+endmacro()
