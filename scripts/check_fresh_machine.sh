@@ -49,8 +49,8 @@ trap 'exit 130' INT TERM
 
 # The Debian mirror that this machine's apt sources name for bookworm.
 debian_mirror() {
-  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
-    2>/dev/null | awk '
+  { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
+    2>/dev/null || true; } | awk '
       /^[[:space:]]*#/ { next }
       /^deb[[:space:]]/ && / bookworm / { print $2; exit }
       /^URIs:/ { uri = $2 }
