@@ -8,8 +8,8 @@
 #include <QRadioButton>
 
 #include "infarct_age_window/age_conversions.h"
-#include "main_window/message_box.h"
-#include "main_window/window_metrics.h"
+#include "window_common/message_box.h"
+#include "window_common/window_metrics.h"
 
 namespace kvo {
 

@@ -4,31 +4,16 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
 
-namespace kvo {
+#include "model/report_values.h"
 
-// The input fields in the order in which the report reads them.
-enum class InputField : std::uint8_t { Age, Gender, Chol, HDL, Smoking, SBP, DM, LVH };
-inline constexpr std::size_t kInputFieldCount = 8;
+namespace kvo {
 
 // The object name of an input field's widget, e.g. "txtAge".
 std::string_view InputFieldBox(InputField field);
-
-enum class ReportErrorKind : std::uint8_t {
-  OutOfRange,      // the field's number lies outside -32768..32767
-  BelowOne,        // an age, total cholesterol, HDL or systolic pressure below 1
-  NoFiniteResult,  // the equation has no finite result for these values
-};
-
-struct ReportError {
-  ReportErrorKind kind;
-  InputField field;  // the offending field; Age for NoFiniteResult, which names none
-  friend bool operator==(const ReportError&, const ReportError&) = default;
-};
 
 // One result text and the object name of the box that receives it.
 struct BoxText {
@@ -37,17 +22,24 @@ struct BoxText {
   friend bool operator==(const BoxText&, const BoxText&) = default;
 };
 
+using ReportTexts = std::array<BoxText, 13>;
+
 struct RiskReport {
-  bool ageWarning;                // the age is below 25
-  std::array<BoxText, 13> texts;  // in the order of writing
+  bool ageWarning;    // the age is below 25
+  ReportTexts texts;  // in the order of writing
 };
 
 // The age warning is due when the age field reads as an age below 25, for either sex.
 bool AgeWarningDue(std::string_view ageText);
 
+// The thirteen texts of a report's numbers. The boxes are "txtProbCHD_0" ... "txtProbCHD_9",
+// "txtVorlek", "txtAge2" and "txtCHDRisk"; `ageText` is echoed in "txtAge2" as typed.
+// `decimalSeparator` is the user's locale's, e.g. ",".
+ReportTexts ComposeReportTexts(const ReportValues& values, std::string_view ageText,
+                               std::string_view decimalSeparator);
+
 // The whole report, or the first reason why there is none. Fields are read in the order of
-// InputField. The boxes are "txtProbCHD_0" ... "txtProbCHD_9", "txtVorlek", "txtAge2" and
-// "txtCHDRisk". `decimalSeparator` is the user's locale's, e.g. ",".
+// InputField.
 std::expected<RiskReport, ReportError> CalcRiskReport(
     const std::array<std::string, kInputFieldCount>& fieldTexts, std::string_view decimalSeparator);
 

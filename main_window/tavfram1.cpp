@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include "infarct_age_window/vorlek.h"
-#include "main_window/message_box.h"
 #include "main_window/printing_loader.h"
 #include "main_window/risk_report.h"
 #include "main_window/svg_picture.h"
-#include "main_window/window_metrics.h"
+#include "window_common/message_box.h"
+#include "window_common/window_metrics.h"
 
 // Q_INIT_RESOURCE must be called outside any namespace; the resources live in a static library.
 static void InitResources() {

@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "main_window/message_box.h"
-#include "main_window/window_metrics.h"
+#include "window_common/message_box.h"
+#include "window_common/window_metrics.h"
 
 namespace kvo {
 namespace {

@@ -9,7 +9,7 @@ seconds=${1:-30}
 "$ROOT/scripts/ensure-packages.sh" clang-19 libclang-rt-19-dev
 out="$ROOT/build/fuzz"
 mkdir -p "$out"
-core=("$ROOT/model/risk_model.cpp" "$ROOT/model/number_text.cpp"
+core=("$ROOT/model/risk_model.cpp" "$ROOT/model/number_text.cpp" "$ROOT/model/report_values.cpp"
       "$ROOT/main_window/risk_report.cpp")
 flags=(-std=c++23 -O1 -g -ffp-contract=off -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=all -I"$ROOT")

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "main_window/tavfram1.h"
-#include "main_window/window_metrics.h"
+#include "window_common/window_metrics.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

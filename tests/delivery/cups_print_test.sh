@@ -7,6 +7,10 @@
 set -euo pipefail
 print_test=$1
 
+# Whatever step fails, say which in one line.
+step="setting up"
+trap 'echo "print_through_cups failed while $step (line $LINENO: $BASH_COMMAND)"' ERR
+
 skip() { echo "SKIPPED: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "the CUPS print test needs root, to start cupsd"
 command -v cupsd >/dev/null || skip "no cupsd (Debian package cups)"
@@ -43,6 +47,7 @@ DefaultAuthType None
 </Location>
 CONF
 
+step="starting cupsd"
 cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
 cupsd_pid=$!
 cleanup() {
@@ -52,31 +57,48 @@ cleanup() {
 }
 trap cleanup EXIT
 export CUPS_SERVER=$dir/run/cups.sock
-for _ in $(seq 100); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
-lpstat -r >/dev/null || { cat "$dir/log/error_log"; echo "cupsd did not start"; exit 1; }
+# lpstat -r exits 0 even when no scheduler answers; only its words tell.
+scheduler_answers() { LC_ALL=C lpstat -r 2>/dev/null | grep -q '^scheduler is running'; }
+for _ in $(seq 100); do scheduler_answers && break; sleep 0.1; done
+scheduler_answers || {
+  tail -5 "$dir/log/error_log" 2>/dev/null
+  echo "print_through_cups failed: cupsd did not answer within 10 s"
+  exit 1
+}
 
+step="adding the cups-pdf printer"
 printer=KvoPdf$$
 lpadmin -p "$printer" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 lpadmin -d "$printer"
 
-# cups-pdf writes to the PDF folder of the job's user, root here; the job is named after
-# the window's title.
+# cups-pdf writes to the PDF folder of the job's user, root here, naming the file after the
+# job's title and number. A fresh cupsd numbers jobs from 1, so an earlier run may have left a
+# file of the same name: the job's own PDF is the one written after it was submitted.
 out=$(getent passwd root | cut -d: -f6)/PDF
-before=$(ls "$out" 2>/dev/null | wc -l)
+touch "$dir/submitted"
+step="printing through the menu"
 KVO_EXPECTED_PRINTER=$printer QT_QPA_PLATFORM=offscreen "$print_test"
 
+step="waiting for the PDF"
+newest_pdf() { find "$out" -maxdepth 1 -name '*.pdf' -newer "$dir/submitted" -size +0 2>/dev/null | head -1; }
 pdf=""
 for _ in $(seq 300); do
-  pdf=$(ls -t "$out"/*.pdf 2>/dev/null | head -1 || true)
-  [ "$(ls "$out" 2>/dev/null | wc -l)" -gt "$before" ] && [ -s "$pdf" ] && break
-  pdf=""
+  pdf=$(newest_pdf)
+  [ -n "$pdf" ] && break
   sleep 0.1
 done
-[ -n "$pdf" ] || { tail -20 "$dir/log/error_log"; echo "no PDF from cups-pdf"; exit 1; }
-sleep 0.5  # the backend may still be writing
+[ -n "$pdf" ] || {
+  tail -5 "$dir/log/error_log"
+  echo "print_through_cups failed: cups-pdf wrote no PDF into $out within 30 s"
+  exit 1
+}
+# The backend may still be writing: wait until the size holds still.
+size=-1
+while [ "$(stat -c %s "$pdf")" != "$size" ]; do size=$(stat -c %s "$pdf"); sleep 0.3; done
 trap 'cp "$pdf" /tmp/kvo-last-print.pdf 2>/dev/null; rm -f "$pdf"; cleanup' EXIT
 echo "printed: $pdf"
 
+step="checking the page"
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')
 [ "$pages" = 1 ] || { echo "expected one page, got $pages"; exit 1; }
 pdftoppm -r 40 -gray "$pdf" "$dir/page"

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "main_window/tavfram1.h"
-#include "main_window/window_metrics.h"
 #include "tests/support/modal_box_probe.h"
+#include "window_common/window_metrics.h"
 
 class PrintThroughMenuTest : public QObject {
   Q_OBJECT

@@ -12,9 +12,9 @@
 
 #include "infarct_age_window/vorlek.h"
 #include "main_window/tavfram1.h"
-#include "main_window/window_metrics.h"
 #include "tests/support/modal_box_probe.h"
 #include "tests/support/widget_driving.h"
+#include "window_common/window_metrics.h"
 
 using kvo::test::Czech;
 using kvo::test::English;

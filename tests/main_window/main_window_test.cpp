@@ -15,10 +15,10 @@
 
 #include "main_window/svg_picture.h"
 #include "main_window/tavfram1.h"
-#include "main_window/window_metrics.h"
 #include "main_window/window_printing.h"
 #include "tests/support/modal_box_probe.h"
 #include "tests/support/widget_driving.h"
+#include "window_common/window_metrics.h"
 
 using kvo::test::Czech;
 using kvo::test::English;

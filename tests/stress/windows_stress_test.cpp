@@ -18,8 +18,8 @@
 #include "infarct_age_window/vorlek.h"
 #include "main_window/risk_report.h"
 #include "main_window/tavfram1.h"
-#include "main_window/window_metrics.h"
 #include "tests/support/modal_box_probe.h"
+#include "window_common/window_metrics.h"
 
 namespace {
 

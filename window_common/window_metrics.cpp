@@ -1,4 +1,4 @@
-#include "main_window/window_metrics.h"
+#include "window_common/window_metrics.h"
 
 #include <QFile>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "main_window/message_box.h"
+#include "window_common/message_box.h"
 
 namespace kvo {
 

@@ -1,0 +1,48 @@
+// The numbers of the risk report for one person, before any of them becomes text. The window
+// and the batch tool both take their numbers from here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+
+#include "model/risk_model.h"
+
+namespace kvo {
+
+// The input fields in the order in which the report reads them.
+enum class InputField : std::uint8_t { Age, Gender, Chol, HDL, Smoking, SBP, DM, LVH };
+inline constexpr std::size_t kInputFieldCount = 8;
+
+enum class ReportErrorKind : std::uint8_t {
+  OutOfRange,      // the field's number lies outside -32768..32767
+  BelowOne,        // an age, total cholesterol, HDL or systolic pressure below 1
+  NoFiniteResult,  // the equation has no finite result for these values
+};
+
+struct ReportError {
+  ReportErrorKind kind;
+  InputField field;  // the offending field; Age for NoFiniteResult, which names none
+  friend bool operator==(const ReportError&, const ReportError&) = default;
+};
+
+// The horizons of the report, in years; the ideal person is compared at 10 years.
+inline constexpr std::array<std::int16_t, 5> kReportHorizons = {4, 6, 8, 10, 12};
+
+// Every value is a single, rounded once from its own computation. A probability shown as a
+// percentage is 100.0f times the fraction here, rounded to single once.
+struct ReportValues {
+  std::array<float, 5> prob;  // fractions at 4, 6, 8, 10 and 12 years; prob[3] is 10 years
+  float probIdeal;            // the ideal person's 10-year fraction
+  float avgPct;               // the average 10-year risk for the age and sex, in percent
+  float relIdeal;             // prob[3] / probIdeal
+  float relAvg;               // 10-year percentage / avgPct
+  float infarctAge;           // the age whose average risk equals the 10-year percentage
+};
+
+// The report's numbers, or why there are none: BelowOne for the first of age, total
+// cholesterol, HDL and systolic pressure below 1 (the equation takes their logarithms), or
+// NoFiniteResult. Example: the defaults 55, 1, 240, 45, 1, 130, 0, 0 give prob[3] 0.19199498f.
+std::expected<ReportValues, ReportError> CalcReportValues(const RiskInputs& in);
+
+}  // namespace kvo

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Does what a new user does on a fresh machine: makes a minimal Debian 12 with debootstrap,
+# clones this checkout into it and runs the README's two commands there as root (the test
+# command, then the program command on the offscreen platform). Then it installs the Debian
+# packages with apt into a second, untouched copy of the same minimal system and starts the
+# installed program there. Prints a one-line verdict and cleans up its mounts, processes and
+# folder whatever happens. Needs root (sudo is used otherwise) and the Debian mirror of this
+# machine's apt sources.
+# Usage: scripts/check_fresh_machine.sh [--keep]   (--keep leaves the folder for a look)
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ "$(id -u)" -ne 0 ]; then exec sudo "$0" "$@"; fi
+keep=${1:-}
+
+started=$(date +%s)
+step="starting"
+work=$(mktemp -d /tmp/kvo-fresh.XXXXXX)
+log=$work/log
+dev_root=$work/dev-root    # where the README's commands run
+user_root=$work/user-root  # where only the packages are installed
+cache=/var/cache/kvo-fresh-machine
+
+verdict() {
+  local minutes=$((($(date +%s) - started + 30) / 60))
+  echo "fresh Debian 12 ($minutes min): $*"
+}
+
+# Every process whose root lies inside the work folder, then every mount below it.
+cleanup() {
+  local status=$?
+  trap - EXIT INT TERM
+  for proc in /proc/[0-9]*; do
+    [[ $(readlink "$proc/root" 2>/dev/null) == "$work"/* ]] && kill -9 "${proc#/proc/}" 2>/dev/null
+  done
+  sleep 0.5
+  local mounts
+  mounts=$(awk -v w="$work/" 'index($2, w) == 1 {print $2}' /proc/mounts | sort -r)
+  for mount in $mounts; do umount -l "$mount" 2>/dev/null || true; done
+  if [ "$status" -ne 0 ]; then
+    echo "--- last lines of $log ---"
+    tail -40 "$log" 2>/dev/null || true
+    verdict "FAILED while $step"
+  fi
+  if [ "$keep" = --keep ]; then echo "kept: $work"; else rm -rf --one-file-system "$work"; fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# The Debian mirror that this machine's apt sources name for bookworm.
+debian_mirror() {
+  { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
+    2>/dev/null || true; } | awk '
+      /^[[:space:]]*#/ { next }
+      /^deb[[:space:]]/ && / bookworm / { print $2; exit }
+      /^URIs:/ { uri = $2 }
+      /^Suites:/ && / bookworm( |$)/ && uri != "" { print uri; exit }
+      /^$/ { uri = "" }'
+}
+
+# chroot_run ROOT COMMAND: a login-like root shell with a clean environment.
+chroot_run() {
+  env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 TERM=dumb chroot "$1" /bin/bash -c "$2"
+}
+
+# Mounts what a booted system has, and reuses downloaded packages between runs.
+prepare_root() {
+  local root=$1
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  mount -t proc proc "$root/proc"
+  mount -t sysfs sys "$root/sys"
+  mount --rbind /dev "$root/dev"
+  mount --make-rslave "$root/dev"
+  mount -t tmpfs tmpfs "$root/tmp"
+  mkdir -p "$cache/apt"
+  mount --bind "$cache/apt" "$root/var/cache/apt/archives"
+}
+
+step="installing debootstrap"
+"$ROOT/scripts/ensure-packages.sh" debootstrap git >"$log" 2>&1
+
+step="making a minimal Debian 12 with debootstrap"
+mirror=$(debian_mirror)
+[ -n "$mirror" ] || { echo "no Debian bookworm mirror in this machine's apt sources"; exit 1; }
+mkdir -p "$cache/debootstrap"
+debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$dev_root" "$mirror" \
+  >>"$log" 2>&1
+cp -a "$dev_root" "$user_root"
+
+step="cloning the checkout"
+git clone -q --no-local "$ROOT" "$dev_root/root/riziko-infarktu" >>"$log" 2>&1
+prepare_root "$dev_root"
+
+step="running the test command (./scripts/test.sh)"
+tests_started=$(date +%s)
+chroot_run "$dev_root" 'cd /root/riziko-infarktu && ./scripts/test.sh' >>"$log" 2>&1
+tests_took=$(($(date +%s) - tests_started))
+summary=$(grep -E 'tests passed' "$log" | tail -1)
+
+step="running the program command (./scripts/run.sh) on the offscreen platform"
+# Each step execs the next, so that this pid becomes the program's.
+(exec env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  LANG=C.UTF-8 TERM=dumb chroot "$dev_root" /bin/bash -c 'cd /root/riziko-infarktu && \
+  export XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=offscreen && exec ./scripts/run.sh') \
+  >>"$log" 2>&1 &
+run_pid=$!
+# run.sh builds first, then becomes the program: wait for that, then for five more seconds.
+for _ in $(seq 1200); do
+  [[ $(readlink "/proc/$run_pid/exe" 2>/dev/null) == */riziko-infarktu ]] && break
+  kill -0 "$run_pid" 2>/dev/null || { wait "$run_pid" || true; echo "run.sh ended before the program started"; exit 1; }
+  sleep 1
+done
+[[ $(readlink "/proc/$run_pid/exe" 2>/dev/null) == */riziko-infarktu ]] || {
+  echo "the program did not start within 20 minutes"
+  exit 1
+}
+sleep 5
+kill -0 "$run_pid" 2>/dev/null || { echo "the program ended within 5 s of starting"; exit 1; }
+kill "$run_pid"
+wait "$run_pid" 2>/dev/null || true
+
+step="building the Debian packages"
+chroot_run "$dev_root" 'cd /root/riziko-infarktu && ./scripts/package.sh' >>"$log" 2>&1
+debs=("$dev_root"/root/riziko-infarktu/build/package/*.deb)
+[ -e "${debs[0]}" ] || { echo "scripts/package.sh left no .deb in build/package"; exit 1; }
+
+step="installing the packages with apt on an untouched minimal system"
+prepare_root "$user_root"
+cp "${debs[@]}" "$user_root/tmp/"
+chroot_run "$user_root" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends /tmp/*.deb' >>"$log" 2>&1
+
+step="starting the installed program"
+status=0
+chroot_run "$user_root" 'cd /tmp && XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=offscreen \
+  timeout 5 riziko-infarktu' >>"$log" 2>&1 || status=$?
+[ "$status" -eq 124 ] || { echo "the installed program ended with status $status within 5 s"; exit 1; }
+
+step="done"
+verdict "passed: ${summary:-the tests passed} in ${tests_took} s; the program started and ran;" \
+  "$(basename -a "${debs[@]}" | paste -sd' ') installed with apt and started"
