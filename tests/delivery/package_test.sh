@@ -59,8 +59,10 @@ for deb in "${debs[@]}"; do
   dpkg-deb -x "$deb" "$root"
   dpkg-deb -e "$deb" "$root/DEBIAN"
 
-  lintian -I --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || fail "lintian: see above"
+  lintian_status=0
+  lintian -I --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || lintian_status=$?
   grep -v "running with root privileges" "$work/lintian" || true
+  [ $lintian_status -eq 0 ] || fail "lintian found errors or warnings (above)"
 
   doc=$root/usr/share/doc/$package
   head -1 "$doc/copyright" 2>/dev/null |
