@@ -12,7 +12,8 @@
 #
 # The call installs into the component, for its package: the copyright file, the changelog and
 # the man pages, compressed as Debian wants them, and resources/debian/<package>.lintian-overrides
-# when there is one. kvo_debian_packages_config(), once at the end of the top CMakeLists.txt,
+# when there is one (for a tag that cannot be mended, each with a "# why" line above it).
+# kvo_debian_packages_config(), once at the end of the top CMakeLists.txt,
 # turns every call into a package <package>_<version>_<arch>.deb. Files installed without a
 # COMPONENT go into no package.
 
