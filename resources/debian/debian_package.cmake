@@ -7,7 +7,7 @@
 #     SUMMARY "one line of at most 80 characters"
 #     DESCRIPTION "lines of at most 79 characters,\nseparated by \\n"
 #     DEPENDS "what dpkg-shlibdeps cannot see, e.g. fonts"   (optional)
-#     MAN_PAGES riziko-infarktu.1                             (one for each program in bin/)
+#     MAN_PAGES riziko-infarktu.1       (one for each program in bin/; may be made by the build)
 #     DOCS README.md)                                         (optional)
 #
 # The call installs into the component, for its package: the copyright file, the changelog and
@@ -28,17 +28,15 @@ if(NOT kvo_changelog_head MATCHES "^riziko-infarktu \\(${PROJECT_VERSION}\\) ")
                       "${PROJECT_VERSION}; add one: ${kvo_changelog_head}")
 endif()
 
-# Compresses SOURCE to DESTINATION as dh_compress does (gzip -9n: no name, no time stamp), now
-# and again whenever SOURCE changes.
+# A build step that compresses SOURCE to DESTINATION (SOURCE's name plus .gz) as dh_compress
+# does: gzip -9n, no name and no time stamp. SOURCE may be made by the build, e.g. a man page
+# from help2man, in the folder of the caller.
 function(kvo_gzip source destination)
-  get_filename_component(folder ${destination} DIRECTORY)
-  file(MAKE_DIRECTORY ${folder})
-  execute_process(COMMAND ${KVO_GZIP} -9nc ${source} OUTPUT_FILE ${destination}
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "could not compress ${source}")
-  endif()
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  string(REGEX REPLACE "\\.gz$" "" copy ${destination})
+  add_custom_command(OUTPUT ${destination}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+                     COMMAND ${KVO_GZIP} -9nf ${copy}
+                     DEPENDS ${source} VERBATIM)
 endfunction()
 
 # Lintian warns about description lines longer than 80 characters; stop here instead.
@@ -72,6 +70,7 @@ function(kvo_debian_package package)
   install(FILES ${KVO_DEBIAN_DIR}/copyright ${arg_DOCS} DESTINATION ${doc} COMPONENT ${component})
   kvo_gzip(${KVO_DEBIAN_DIR}/changelog ${made}/changelog.gz)
   install(FILES ${made}/changelog.gz DESTINATION ${doc} COMPONENT ${component})
+  set(compressed ${made}/changelog.gz)
   foreach(page IN LISTS arg_MAN_PAGES)
     get_filename_component(name ${page} NAME)
     if(NOT name MATCHES "\\.([1-9])$")
@@ -81,7 +80,9 @@ function(kvo_debian_package package)
     kvo_gzip(${source} ${made}/${name}.gz)
     install(FILES ${made}/${name}.gz DESTINATION share/man/man${CMAKE_MATCH_1}
             COMPONENT ${component})
+    list(APPEND compressed ${made}/${name}.gz)
   endforeach()
+  add_custom_target(${package}-debian-files ALL DEPENDS ${compressed})
   set(overrides ${KVO_DEBIAN_DIR}/${package}.lintian-overrides)
   if(EXISTS ${overrides})
     install(FILES ${overrides} DESTINATION share/lintian/overrides RENAME ${package}
