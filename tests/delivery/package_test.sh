@@ -45,8 +45,8 @@ check_hardening() {
   echo "$report"
   local wanted=("Position Independent Executable: (yes|no, regular shared library \(ignored\))"
     "Stack protected: yes" "Read-only relocations: yes" "Immediate binding: yes"
-    "Fortify Source functions: (yes|unknown, no protectable libc functions used|no, only unprotected functions found!)"
-    "Stack clash protection: (yes|unknown, no -fstack-clash-protection instructions found)")
+    "Fortify Source functions: (yes.*|unknown, no protectable libc functions used|no, only unprotected functions found!)"
+    "Stack clash protection: (yes.*|unknown, no -fstack-clash-protection instructions found)")
   for line in "${wanted[@]}"; do
     grep -Eq "^ $line\$" <<<"$report" || fail "hardening-check on $1: not '$line'"
   done
