@@ -25,10 +25,25 @@ verdict() {
   echo "fresh Debian 12 ($minutes min): $*"
 }
 
-# Every process whose root lies inside the work folder, then every mount below it.
+# Each step runs in the background while the script waits for it: bash runs a trap only
+# between commands, and debootstrap and apt carry on after an interrupt.
+in_background() {
+  "$@" >>"$log" 2>&1 &
+  wait $!
+}
+
+kill_tree() {
+  local child
+  for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+  kill -TERM "$1" 2>/dev/null || true
+}
+
+# Every process of this script, and every one whose root lies inside the work folder, then
+# every mount below it.
 cleanup() {
   local status=$?
   trap - EXIT INT TERM
+  for child in $(pgrep -P $$); do kill_tree "$child"; done
   for proc in /proc/[0-9]*; do
     [[ $(readlink "$proc/root" 2>/dev/null) == "$work"/* ]] && kill -9 "${proc#/proc/}" 2>/dev/null
   done
@@ -84,17 +99,17 @@ step="making a minimal Debian 12 with debootstrap"
 mirror=$(debian_mirror)
 [ -n "$mirror" ] || { echo "no Debian bookworm mirror in this machine's apt sources"; exit 1; }
 mkdir -p "$cache/debootstrap"
-debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$dev_root" "$mirror" \
-  >>"$log" 2>&1
-cp -a "$dev_root" "$user_root"
+in_background debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm \
+  "$dev_root" "$mirror"
+in_background cp -a "$dev_root" "$user_root"
 
 step="cloning the checkout"
-git clone -q --no-local "$ROOT" "$dev_root/root/riziko-infarktu" >>"$log" 2>&1
+in_background git clone -q --no-local "$ROOT" "$dev_root/root/riziko-infarktu"
 prepare_root "$dev_root"
 
 step="running the test command (./scripts/test.sh)"
 tests_started=$(date +%s)
-chroot_run "$dev_root" 'cd /root/riziko-infarktu && ./scripts/test.sh' >>"$log" 2>&1
+in_background chroot_run "$dev_root" 'cd /root/riziko-infarktu && ./scripts/test.sh'
 tests_took=$(($(date +%s) - tests_started))
 summary=$(grep -E 'tests passed' "$log" | tail -1)
 
@@ -121,20 +136,20 @@ kill "$run_pid"
 wait "$run_pid" 2>/dev/null || true
 
 step="building the Debian packages"
-chroot_run "$dev_root" 'cd /root/riziko-infarktu && ./scripts/package.sh' >>"$log" 2>&1
+in_background chroot_run "$dev_root" 'cd /root/riziko-infarktu && ./scripts/package.sh'
 debs=("$dev_root"/root/riziko-infarktu/build/package/*.deb)
 [ -e "${debs[0]}" ] || { echo "scripts/package.sh left no .deb in build/package"; exit 1; }
 
 step="installing the packages with apt on an untouched minimal system"
 prepare_root "$user_root"
 cp "${debs[@]}" "$user_root/tmp/"
-chroot_run "$user_root" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends /tmp/*.deb' >>"$log" 2>&1
+in_background chroot_run "$user_root" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends /tmp/*.deb'
 
 step="starting the installed program"
 status=0
-chroot_run "$user_root" 'cd /tmp && XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=offscreen \
-  timeout 5 riziko-infarktu' >>"$log" 2>&1 || status=$?
+in_background chroot_run "$user_root" 'cd /tmp && XDG_RUNTIME_DIR=$(mktemp -d) \
+  QT_QPA_PLATFORM=offscreen timeout 5 riziko-infarktu' || status=$?
 [ "$status" -eq 124 ] || { echo "the installed program ended with status $status within 5 s"; exit 1; }
 
 step="done"
