@@ -11,7 +11,8 @@ RUNTIME_PACKAGES=(
 )
 # To run every test as well.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev xvfb xauth x11-utils
-  cups printer-driver-cups-pdf poppler-utils desktop-file-utils appstream dpkg-dev)
+  cups printer-driver-cups-pdf poppler-utils desktop-file-utils appstream dpkg-dev
+  dbus at-spi2-core python3-pyatspi)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {
