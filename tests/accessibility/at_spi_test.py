@@ -39,7 +39,7 @@ DEFAULT_REPORT = {
     "Riziko KVO": "Pravděpodobnost infarktu behem prístích 10 let je 19,2%",
 }
 
-# Named controls that a user meets, by role; the ones checked below must be among them.
+# The roles of the controls that a user meets: each one that is visible must have a name.
 CONTROL_ROLES = ("text", "push button", "radio button", "check box", "image")
 
 # Generous, so that a build under the sanitizers passes too; they only matter when it fails.
@@ -54,7 +54,7 @@ class Failure(Exception):
 def die_with_parent():
     """Runs in each child before exec: it is killed when this script ends, however it ends."""
     libc = ctypes.CDLL(None, use_errno=True)
-    libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+    libc.prctl(1, int(signal.SIGKILL))  # PR_SET_PDEATHSIG
 
 
 class Processes:
@@ -63,13 +63,13 @@ class Processes:
     def __init__(self):
         self.started = []
 
-    def start(self, name, args, **kwargs):
+    def start(self, args, **kwargs):
         process = subprocess.Popen(args, preexec_fn=die_with_parent, **kwargs)
-        self.started.append((name, process))
+        self.started.append(process)
         return process
 
     def end_all(self):
-        for _, process in reversed(self.started):
+        for process in reversed(self.started):
             if process.poll() is None:
                 process.terminate()
                 try:
@@ -102,8 +102,8 @@ def start_xvfb(processes):
     read_end, write_end = os.pipe()
     # No reset when the last client leaves: at-spi-bus-launcher connects and leaves just before
     # the program connects, and a connection made during a reset is dropped.
-    processes.start("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+    processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                     "-nolisten", "tcp", "-noreset"],
                     pass_fds=(write_end,), stdout=subprocess.DEVNULL)
     os.close(write_end)
     # Xvfb writes the number and then a newline, and ends if the pipe is closed in between.
@@ -132,8 +132,7 @@ def session_bus_has(name):
 
 
 def start_accessibility_bus(processes):
-    processes.start("at-spi-bus-launcher",
-                    ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+    processes.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for("accessibility bus", lambda: session_bus_has("org.a11y.Bus"), START_SECONDS)
 
@@ -319,7 +318,7 @@ def run(program_path, processes, home):
 
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                        LC_ALL="cs_CZ.UTF-8", LANG="cs_CZ.UTF-8")
-    program = processes.start("program", [program_path], env=environment)
+    program = processes.start([program_path], env=environment)
 
     import pyatspi
     pyatspi.setTimeout(20000, 60000)
