@@ -1,5 +1,6 @@
 #include "infarct_age_window/vorlek.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QRadioButton>
 
 #include "infarct_age_window/age_conversions.h"
+#include "window_common/accessible_names.h"
 #include "window_common/message_box.h"
 #include "window_common/window_metrics.h"
 
@@ -39,6 +41,24 @@ const VorlekControl kControls[] = {
     {VorlekKind::Label, "Label1", "Pravděpodobnost KVO (v %)", 480, 600, 1815, 255},
 };
 
+// What a screen reader says for each control: Czech words where the captions are English or cut
+// short, and what a result means.
+const AccessibleName kAccessibleNames[] = {
+    {"txtProb", {"Label1"}},
+    {"txtVorlek",
+     {"Label2_0"},
+     nullptr,
+     "Věk, v němž průměrné 10leté riziko zvoleného pohlaví dosáhne zadané pravděpodobnosti"},
+    {"txtAge2", {"Label3"}, "Věk"},
+    {"txtAverageRisk",
+     {"Label2_1"},
+     "Průměrné riziko",
+     "Průměrné 10leté riziko pro zadaný věk a zvolené pohlaví"},
+    {"optMale", {}, "Muž"},
+    {"optFemale", {}, "Žena"},
+    {"cmdVorlek", {}, "Výpočet věku infarktu"},
+};
+
 constexpr auto kAgeTitle = "Zadávej pozorně!";
 constexpr auto kAgeMessage = "Zadej věk (20-75 let) a pohlaví pro výpočet průměrného rizika KVO";
 constexpr auto kPercentMessage =
@@ -68,6 +88,12 @@ QWidget* NewControl(const VorlekControl& entry, QWidget* parent) {
   return nullptr;
 }
 
+// Assistive technology meets the window as a window, not as a pane inside one.
+QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
+  auto* window = qobject_cast<Vorlek*>(object);
+  return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
 std::string DecimalSeparator() {
   return QLocale().decimalPoint().toStdString();
 }
@@ -75,12 +101,15 @@ std::string DecimalSeparator() {
 }  // namespace
 
 Vorlek::Vorlek(QWidget* parent) : QWidget(parent, Qt::Window) {
+  [[maybe_unused]] static const bool factoryInstalled =
+      (QAccessible::installFactory(WindowAccessible), true);
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("Vorlek");
   setWindowTitle("Věk-infarkt");
   setFont(DefaultWindowFont());
   resize(TwipsSize(6840, 3195));
   for (const VorlekControl& entry : kControls) createControl(entry);
+  NameControls(this, kAccessibleNames);
   auto* sex = new QButtonGroup(this);
   sex->addButton(findChild<QRadioButton*>("optMale"));
   sex->addButton(findChild<QRadioButton*>("optFemale"));

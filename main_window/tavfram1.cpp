@@ -13,6 +13,7 @@
 #include "main_window/printing_loader.h"
 #include "main_window/risk_report.h"
 #include "main_window/svg_picture.h"
+#include "window_common/accessible_names.h"
 #include "window_common/message_box.h"
 #include "window_common/window_metrics.h"
 
@@ -100,9 +101,46 @@ const ControlSpec kControls[] = {
     {Kind::Label, "Label1_0", "Věk", 4800, 840, 1215, 255},
 };
 
-// The labels that name the input fields, in the order the report reads the fields.
-constexpr const char* kInputLabels[kInputFieldCount] = {
-    "Label1_0", "Label1_1", "Label1_2", "Label1_3", "Label1_5", "Label1_4", "Label1_6", "Label1_7"};
+// What a screen reader says for each control that a user meets: the words of the labels that
+// explain it, and what a result means where its label does not say it.
+const AccessibleName kAccessibleNames[] = {
+    {"txtName", {"Label1_11"}},
+    {"txtAge", {"Label1_0"}},
+    {"txtGender", {"Label1_1"}},
+    {"txtChol", {"Label1_2"}},
+    {"txtHDL", {"Label1_3"}},
+    {"txtSBP", {"Label1_4"}},
+    {"txtSmoking", {"Label1_5"}},
+    {"txtDM", {"Label1_6"}},
+    {"txtLVH", {"Label1_7"}},
+    {"txtTime", {"Label1_10"}},
+    {"txtCHDRisk", {"Label1_9"}},
+    {"txtProbCHD_0", {"Label2", "Label4_0"}},
+    {"txtProbCHD_1", {"Label2", "Label4_1"}},
+    {"txtProbCHD_2", {"Label2", "Label4_2"}},
+    {"txtProbCHD_3", {"Label2", "Label4_3"}},
+    {"txtProbCHD_4", {"Label2", "Label4_4"}},
+    {"txtProbCHD_5",
+     {"Label4_5"},
+     nullptr,
+     "10letá pravděpodobnost infarktu u osoby vašeho věku a pohlaví bez rizikových faktorů"},
+    {"txtProbCHD_6", {"Label4_6"}},
+    {"txtProbCHD_7", {"Label4_7"}},
+    {"txtProbCHD_8",
+     {"Label4_8"},
+     nullptr,
+     "Vaše 10leté riziko jako násobek rizika ideální osoby bez rizikových faktorů"},
+    {"txtProbCHD_9",
+     {"Label4_9"},
+     nullptr,
+     "Vaše 10leté riziko jako násobek průměrného rizika vašeho věku a pohlaví"},
+    {"txtAge2", {"Label6"}, nullptr, "Váš věk, jak byl zadán"},
+    {"txtVorlek",
+     {"Label5"},
+     nullptr,
+     "Věk, v němž průměrný člověk vašeho pohlaví má stejné 10leté riziko jako vy"},
+    {"Image1", {}, "Srdce"},
+};
 
 // Field names for messages, in the order of InputField.
 const char* const kFieldNames[kInputFieldCount] = {"Věk",
@@ -243,11 +281,7 @@ void Tavfram1::createClientArea() {
   clientArea_->setFixedSize(TwipsSize(9645, 6600));
   SetColours(clientArea_, kWindowGrey, clientArea_->palette().color(QPalette::WindowText));
   for (const ControlSpec& entry : kControls) createControl(entry);
-  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-    const auto* label = clientArea_->findChild<QLabel*>(kInputLabels[i]);
-    field(InputFieldBox(InputField(i)))->setAccessibleName(label->text().trimmed());
-  }
-  field("txtName")->setAccessibleName("Jméno");
+  NameControls(clientArea_, kAccessibleNames);
   // The controls keep their places whatever the window's size.
   setCentralWidget(clientArea_);
   connect(clientArea_->findChild<QPushButton*>("cmdCalcRisk"), &QPushButton::clicked, this,

@@ -15,7 +15,7 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
-  "${PACKAGE_PACKAGES[@]}" lintian devscripts)
+  "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {

@@ -1,5 +1,6 @@
 // The infarct-age window driven through its real widgets, headless, alone and opened from the
 // main window.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -47,6 +48,7 @@ class InfarctAgeWindowTest : public QObject {
   void controls();
   void initialState();
   void tabOrder();
+  void everyControlHasASpokenName();
   void tabStopFollowsTheSelectedOption();
   void conversions_data();
   void conversions();
@@ -163,6 +165,15 @@ void InfarctAgeWindowTest::tabOrder() {
   }
   QCOMPARE(visited, QStringList({"txtVorlek", "cmdVorlek", "optFemale", "cmdAvgAge", "txtAge2",
                                  "txtAverageRisk", "txtProb"}));
+}
+
+void InfarctAgeWindowTest::everyControlHasASpokenName() {
+  const QStringList unnamed = kvo::test::ControlsWithoutSpokenName(vorlek_);
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+  // A window to a screen reader, which announces it by its title.
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(vorlek_.data());
+  QCOMPARE(window->role(), QAccessible::Window);
+  QCOMPARE(window->text(QAccessible::Name), QString("Věk-infarkt"));
 }
 
 void InfarctAgeWindowTest::tabStopFollowsTheSelectedOption() {

@@ -1,4 +1,5 @@
 // The main window driven through its real widgets, headless.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -51,6 +52,7 @@ class MainWindowTest : public QObject {
   void looks();
   void windowAndMenu();
   void tabOrder();
+  void everyControlHasASpokenName();
   void report_data();
   void report();
   void reportFollowsTheSystemLocale();
@@ -247,6 +249,14 @@ void MainWindowTest::tabOrder() {
   }
   QCOMPARE(visited, QStringList({"txtAge", "txtGender", "txtChol", "txtHDL", "txtSBP", "txtSmoking",
                                  "txtDM", "txtLVH", "cmdCalcRisk", "txtName"}));
+}
+
+void MainWindowTest::everyControlHasASpokenName() {
+  const QStringList unnamed = kvo::test::ControlsWithoutSpokenName(window_.get());
+  QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+  QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(control<QWidget>("Image1"));
+  QCOMPARE(picture->role(), QAccessible::Graphic);
+  QCOMPARE(picture->text(QAccessible::Name), QString("Srdce"));
 }
 
 void MainWindowTest::report_data() {

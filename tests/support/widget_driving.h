@@ -34,6 +34,10 @@ T* Control(const QWidget* window, const QString& name) {
 // Replaces the field's text as a user would: select all, delete, type (ASCII only).
 void TypeInto(QLineEdit* field, const QString& text);
 
+// The visible controls of `window` that a screen reader would meet without a name (text boxes,
+// buttons, options, pictures), or, for a text box, without a label: "txtAge: no label".
+QStringList ControlsWithoutSpokenName(const QWidget* window);
+
 // The object names of the top-level windows that are still visible.
 QStringList VisibleWindows();
 
