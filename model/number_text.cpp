@@ -110,7 +110,10 @@ double ParseLeadingNumber(std::string_view text) {
 }
 
 std::optional<std::int16_t> ReadIntField(std::string_view text) {
-  const double v = ParseLeadingNumber(text);
+  return RoundToInt16(ParseLeadingNumber(text));
+}
+
+std::optional<std::int16_t> RoundToInt16(double v) {
   // -32768.5 rounds (to even) to -32768, while 32767.5 would round to 32768.
   if (!(v >= -32768.5 && v < 32767.5)) return std::nullopt;
   // Round half to even: the default rounding mode of nearbyint.

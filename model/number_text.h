@@ -24,6 +24,10 @@ double ParseLeadingNumber(std::string_view text);
 // any number below -32768.5 or from 32767.5 up.
 std::optional<std::int16_t> ReadIntField(std::string_view text);
 
+// `value` rounded to the nearest integer, halves to even, as ReadIntField rounds; no value
+// outside -32768..32767 (and for a NaN).
+std::optional<std::int16_t> RoundToInt16(double value);
+
 // The leading number rounded to the nearest single; beyond the single range, an infinity.
 float ReadSingleField(std::string_view text);
 

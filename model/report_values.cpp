@@ -30,11 +30,7 @@ std::optional<ReportError> FirstBelowOne(const RiskInputs& in) {
 
 std::optional<ReportValues> ComputeValues(const RiskInputs& in) {
   ReportValues v{};
-  for (std::size_t i = 0; i < v.prob.size(); ++i) {
-    const std::optional<float> p = CalcProbCHD(in, kReportHorizons[i]);
-    if (!p) return std::nullopt;
-    v.prob[i] = *p;
-  }
+  if (!CalcProbCHDs(in, kReportHorizons, v.prob)) return std::nullopt;
   const std::optional<float> pIdeal = CalcProbCHD(IdealInputs(in), kIdealHorizon);
   if (!pIdeal || *pIdeal == 0.0f) return std::nullopt;
   v.probIdeal = *pIdeal;

@@ -56,20 +56,42 @@ constexpr std::int16_t kFemaleLastLowAge = 39, kMaleLastLowAge = 41;
 constexpr float kFemaleLowPctBelow = 0.6f, kMaleLowPctBelow = 6.0f;
 constexpr float kAvgRiskFloor = 0.05f;
 
-}  // namespace
+// The part of the equation that depends on the person, shared by every horizon.
+struct Person {
+  double mu, sigma;
+  bool finite;
+};
 
-std::optional<float> CalcProbCHD(const RiskInputs& inputs, std::int16_t years) {
+Person EvaluatePerson(const RiskInputs& inputs) {
   const double m = LocationM(inputs);
-  const double mu = kMuOffset + m;
   const double sigma = std::exp(kLnSigmaStart - m * kLnSigmaSlope);
-  const double u = (std::log(static_cast<double>(years)) - mu) / sigma;
+  return {kMuOffset + m, sigma, std::isfinite(m) && std::isfinite(sigma)};
+}
+
+std::optional<float> ProbabilityAt(const Person& person, std::int16_t years) {
+  const double u = (std::log(static_cast<double>(years)) - person.mu) / person.sigma;
   const double w = std::pow(static_cast<double>(kBase), u);
   const double p = 1.0 - std::exp(-w);
   // A NaN or an infinity anywhere on the way shows up in one of these.
-  if (!std::isfinite(m) || !std::isfinite(sigma) || !std::isfinite(u) || !std::isfinite(w)) {
-    return std::nullopt;
-  }
+  if (!person.finite || !std::isfinite(u) || !std::isfinite(w)) return std::nullopt;
   return static_cast<float>(p);
+}
+
+}  // namespace
+
+std::optional<float> CalcProbCHD(const RiskInputs& inputs, std::int16_t years) {
+  return ProbabilityAt(EvaluatePerson(inputs), years);
+}
+
+bool CalcProbCHDs(const RiskInputs& inputs, std::span<const std::int16_t> years,
+                  std::span<float> out) {
+  const Person person = EvaluatePerson(inputs);
+  for (std::size_t i = 0; i < years.size(); ++i) {
+    const std::optional<float> p = ProbabilityAt(person, years[i]);
+    if (!p) return false;
+    out[i] = *p;
+  }
+  return true;
 }
 
 float AvgRiskPct(std::int16_t age, bool female) {

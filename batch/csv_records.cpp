@@ -1,0 +1,117 @@
+#include "batch/csv_records.h"
+
+#include <array>
+#include <cstring>
+
+namespace kvo::batch {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Where a scan stands inside a record.
+enum class Scan { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+
+Scan Step(Scan state, char c, char delimiter) {
+  switch (state) {
+    case Scan::FieldStart:
+      if (c == '"') return Scan::Quoted;
+      if (c == delimiter || IsBlank(c)) return Scan::FieldStart;
+      return Scan::Unquoted;
+    case Scan::Unquoted:
+      return c == delimiter ? Scan::FieldStart : Scan::Unquoted;
+    case Scan::Quoted:
+      return c == '"' ? Scan::QuoteInQuoted : Scan::Quoted;
+    case Scan::QuoteInQuoted:
+      if (c == '"') return Scan::Quoted;  // a doubled quote
+      return c == delimiter ? Scan::FieldStart : Scan::Unquoted;
+  }
+  return state;
+}
+
+// The text of one field from `pos` up to its delimiter or the record's end; advances `pos`
+// past the delimiter. Gives false for a malformed quoted field.
+bool TakeField(std::string_view record, char delimiter, std::size_t& pos, std::string_view& field,
+               std::string& scratch) {
+  std::size_t start = pos;
+  while (start < record.size() && IsBlank(record[start])) ++start;
+  if (start == record.size() || record[start] != '"') {
+    const std::size_t end = record.find(delimiter, pos);
+    const std::size_t stop = end == std::string_view::npos ? record.size() : end;
+    field = record.substr(pos, stop - pos);
+    pos = stop + 1;
+    return true;
+  }
+  const std::size_t first = scratch.size();
+  std::size_t i = start + 1;
+  for (;;) {
+    const std::size_t quote = record.find('"', i);
+    if (quote == std::string_view::npos) return false;  // not closed before the record's end
+    scratch.append(record.data() + i, quote - i);
+    if (quote + 1 < record.size() && record[quote + 1] == '"') {
+      scratch += '"';
+      i = quote + 2;
+      continue;
+    }
+    i = quote + 1;
+    break;
+  }
+  while (i < record.size() && IsBlank(record[i])) ++i;
+  if (i < record.size() && record[i] != delimiter) return false;
+  field = std::string_view(scratch).substr(first);
+  pos = i + 1;
+  return true;
+}
+
+}  // namespace
+
+char DetectDelimiter(std::string_view headerLine) {
+  constexpr std::array<char, 3> kCandidates = {',', ';', '\t'};
+  std::array<std::size_t, 3> counts{};
+  bool quoted = false;
+  for (const char c : headerLine) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    for (std::size_t i = 0; i < kCandidates.size(); ++i) counts[i] += c == kCandidates[i];
+  }
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    if (counts[i] > counts[best]) best = i;
+  }
+  return kCandidates[best];
+}
+
+std::size_t FindRecordEnd(std::string_view text, char delimiter) {
+  Scan state = Scan::FieldStart;
+  std::size_t pos = 0;
+  for (;;) {
+    const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    if (found == nullptr) return std::string_view::npos;
+    const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    const std::string_view line = text.substr(pos, lineEnd - pos);
+    // Most lines hold no quote at all: then only a line inside a quoted field continues.
+    if (state != Scan::Quoted && line.find('"') == std::string_view::npos) return lineEnd;
+    for (const char c : line) state = Step(state, c, delimiter);
+    if (state != Scan::Quoted) return lineEnd;
+    state = Step(state, '\n', delimiter);
+    pos = lineEnd + 1;
+  }
+}
+
+bool SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields,
+                 std::string& scratch) {
+  if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
+  fields.clear();
+  scratch.clear();
+  scratch.reserve(record.size());  // unquoted text is never longer: views stay valid
+  std::size_t pos = 0;
+  do {
+    std::string_view field;
+    if (!TakeField(record, delimiter, pos, field, scratch)) return false;
+    fields.push_back(field);
+  } while (pos <= record.size());
+  return true;
+}
+
+}  // namespace kvo::batch

@@ -1,0 +1,34 @@
+// Records and fields of a CSV text as RFC 4180 writes them: fields separated by a delimiter,
+// optionally enclosed in double quotes (a doubled quote inside stands for one), records ending
+// with LF or CRLF. A quote opens a quoted field only at the start of a field, after optional
+// spaces and tabs; anywhere else it is an ordinary character, so one stray quote in a cell
+// cannot swallow the lines that follow it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvo::batch {
+
+// The longest record read; a longer one is malformed, and reading goes on after the first
+// line break from this many bytes into it.
+inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
+
+// Whichever of ',', ';' and tab occurs most often in `headerLine` outside quotes; ',' when
+// none occurs, and on a tie the first of them in that order.
+char DetectDelimiter(std::string_view headerLine);
+
+// The offset of the line feed that ends the first record of `text`, or npos when the text ends
+// first (inside a quoted field, or without a line feed).
+std::size_t FindRecordEnd(std::string_view text, char delimiter);
+
+// Splits one record (without its line feed; a trailing CR is dropped) into `fields`. Quoted
+// fields are unquoted into `scratch`, which must not be used elsewhere until the fields are.
+// Gives false when the record is malformed: a quoted field not closed before the record's end,
+// or anything but spaces and tabs between a closing quote and the next delimiter.
+bool SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields,
+                 std::string& scratch);
+
+}  // namespace kvo::batch

@@ -1,0 +1,32 @@
+// The command line of riziko-infarktu-batch.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "batch/columns.h"
+#include "batch/row_report.h"
+
+namespace kvo::batch {
+
+struct Options {
+  std::string input = "-";
+  std::string output;  // empty: standard output
+  std::optional<char> delimiter;
+  ColumnOptions columns;
+  CholUnit cholUnit = CholUnit::MgPerDl;
+  bool windowRules = false;
+  bool texts = false;
+  unsigned jobs = 1;
+  bool progress = false;
+  bool quiet = false;
+};
+
+// What the command line asks for: a run, or an exit with this code once --help, --version or
+// an error has been printed.
+using ParsedCommandLine = std::variant<Options, int>;
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv);
+
+}  // namespace kvo::batch

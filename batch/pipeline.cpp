@@ -1,0 +1,228 @@
+#include "batch/pipeline.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "batch/csv_records.h"
+
+namespace kvo::batch {
+namespace {
+
+constexpr std::size_t kChunkRecords = 4096;
+constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+
+struct RecordRef {
+  std::uint32_t offset, length;
+  bool tooLong;
+};
+
+struct Chunk {
+  std::uint64_t sequence = 0;
+  std::uint64_t firstRow = 0;
+  std::uint64_t inputEnd = 0;  // bytes of input consumed up to this chunk's end
+  std::string text;
+  std::vector<RecordRef> records;
+  std::string out;
+  StatusCounts counts{};
+};
+
+// Per-thread buffers of the splitting, reused from record to record.
+struct SplitBuffers {
+  std::vector<std::string_view> fields;
+  std::string scratch;
+};
+
+void ReportOne(std::string_view record, bool tooLong, std::uint64_t row, const RowRules& rules,
+               SplitBuffers& buffers, std::string& out, StatusCounts& counts) {
+  const bool split =
+      !tooLong && SplitRecord(record, rules.format.delimiter, buffers.fields, buffers.scratch);
+  const RowStatus status = AppendRow(row, split ? &buffers.fields : nullptr, rules.layout,
+                                     rules.cells, rules.format, out);
+  ++counts[StatusIndex(status)];
+}
+
+void ProcessChunk(Chunk& chunk, const RowRules& rules, SplitBuffers& buffers) {
+  chunk.out.reserve(chunk.records.size() * (rules.format.texts ? 640 : 128));
+  std::uint64_t row = chunk.firstRow;
+  for (const RecordRef& r : chunk.records) {
+    ReportOne(std::string_view(chunk.text).substr(r.offset, r.length), r.tooLong, row++, rules,
+              buffers, chunk.out, chunk.counts);
+  }
+}
+
+// The shared state of one run, guarded by one mutex: chunks wait in `work` for a worker and
+// in `done` (by sequence) for the writer.
+class Run {
+ public:
+  Run(InputReader& input, const RowRules& rules, unsigned threads)
+      : input_(input), rules_(rules), limit_(std::max(4u, 2 * threads)), done_(limit_) {}
+
+  void ReadAll();
+  void Work();
+  std::unique_ptr<Chunk> NextDone();  // nullptr at the end or after a failure
+  void Release();                     // the writer has finished with a chunk
+  void Fail(std::exception_ptr error);
+  void Stop();
+  std::exception_ptr Error() {
+    std::lock_guard lock(mutex_);
+    return error_;
+  }
+
+ private:
+  bool Push(std::unique_ptr<Chunk> chunk);
+
+  InputReader& input_;
+  const RowRules& rules_;
+  const std::size_t limit_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<Chunk>> work_;
+  std::vector<std::unique_ptr<Chunk>> done_;  // slot sequence % limit_
+  std::size_t inFlight_ = 0;
+  std::uint64_t nextToWrite_ = 0;
+  std::uint64_t chunksRead_ = 0;
+  bool readingDone_ = false;
+  bool stopped_ = false;
+  std::exception_ptr error_;
+};
+
+bool Run::Push(std::unique_ptr<Chunk> chunk) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return inFlight_ < limit_ || stopped_; });
+  if (stopped_) return false;
+  ++inFlight_;
+  ++chunksRead_;
+  work_.push_back(std::move(chunk));
+  changed_.notify_all();
+  return true;
+}
+
+void Run::ReadAll() {
+  try {
+    std::uint64_t row = 1, sequence = 0;
+    auto chunk = std::make_unique<Chunk>();
+    auto send = [&] {
+      chunk->sequence = sequence++;
+      chunk->inputEnd = input_.Consumed();
+      const std::uint64_t next = chunk->firstRow + chunk->records.size();
+      if (!Push(std::move(chunk))) return false;
+      chunk = std::make_unique<Chunk>();
+      chunk->firstRow = next;
+      return true;
+    };
+    chunk->firstRow = row;
+    while (const std::optional<InputRecord> record = input_.Next()) {
+      const auto offset = static_cast<std::uint32_t>(chunk->text.size());
+      chunk->text += record->text;
+      chunk->records.push_back(
+          {offset, static_cast<std::uint32_t>(record->text.size()), record->tooLong});
+      if ((chunk->records.size() >= kChunkRecords || chunk->text.size() >= kChunkBytes) &&
+          !send()) {
+        return;
+      }
+    }
+    if (!chunk->records.empty() && !send()) return;
+    std::lock_guard lock(mutex_);
+    readingDone_ = true;
+    changed_.notify_all();
+  } catch (...) {
+    Fail(std::current_exception());
+  }
+}
+
+void Run::Work() {
+  SplitBuffers buffers;
+  for (;;) {
+    std::unique_ptr<Chunk> chunk;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return !work_.empty() || readingDone_ || stopped_; });
+      if (stopped_ || work_.empty()) return;
+      chunk = std::move(work_.front());
+      work_.pop_front();
+    }
+    ProcessChunk(*chunk, rules_, buffers);
+    std::lock_guard lock(mutex_);
+    const std::size_t slot = chunk->sequence % limit_;
+    done_[slot] = std::move(chunk);
+    changed_.notify_all();
+  }
+}
+
+std::unique_ptr<Chunk> Run::NextDone() {
+  std::unique_lock lock(mutex_);
+  const std::size_t slot = nextToWrite_ % limit_;
+  changed_.wait(lock, [&] {
+    return stopped_ || done_[slot] != nullptr || (readingDone_ && nextToWrite_ == chunksRead_);
+  });
+  if (stopped_ || done_[slot] == nullptr) return nullptr;
+  ++nextToWrite_;
+  return std::move(done_[slot]);
+}
+
+void Run::Release() {
+  std::lock_guard lock(mutex_);
+  --inFlight_;
+  changed_.notify_all();
+}
+
+void Run::Fail(std::exception_ptr error) {
+  std::lock_guard lock(mutex_);
+  if (!error_) error_ = error;
+  stopped_ = true;
+  changed_.notify_all();
+}
+
+void Run::Stop() {
+  std::lock_guard lock(mutex_);
+  stopped_ = true;
+  changed_.notify_all();
+}
+
+}  // namespace
+
+StatusCounts RunPipeline(InputReader& input, const RowRules& rules, unsigned threads,
+                         const std::function<void(std::string_view)>& write,
+                         const ProgressCallback& progress) {
+  Run run(input, rules, threads);
+  std::vector<std::jthread> workers;
+  std::jthread reader([&] { run.ReadAll(); });
+  for (unsigned i = 0; i < std::max(1u, threads); ++i) workers.emplace_back([&] { run.Work(); });
+  StatusCounts counts{};
+  std::uint64_t rows = 0;
+  try {
+    while (std::unique_ptr<Chunk> chunk = run.NextDone()) {
+      write(chunk->out);
+      for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += chunk->counts[i];
+      rows += chunk->records.size();
+      if (progress) progress(rows, chunk->inputEnd);
+      run.Release();
+    }
+  } catch (...) {
+    run.Fail(std::current_exception());
+  }
+  run.Stop();
+  reader.join();
+  workers.clear();
+  if (const std::exception_ptr error = run.Error()) std::rethrow_exception(error);
+  return counts;
+}
+
+StatusCounts ReportRecords(const std::vector<std::string_view>& records, std::uint64_t firstRow,
+                           const RowRules& rules, std::string& out) {
+  SplitBuffers buffers;
+  StatusCounts counts{};
+  for (const std::string_view record : records) {
+    ReportOne(record, false, firstRow++, rules, buffers, out, counts);
+  }
+  return counts;
+}
+
+}  // namespace kvo::batch

@@ -1,0 +1,257 @@
+#include "batch/row_report.h"
+
+#include <charconv>
+#include <expected>
+
+#include "main_window/risk_report.h"
+#include "model/number_text.h"
+
+namespace kvo::batch {
+namespace {
+
+constexpr std::array<std::string_view, kInputFieldCount> kColumnNames = {
+    "age", "sex", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh"};
+constexpr std::array<std::string_view, 10> kNumberColumns = {
+    "p4", "p6", "p8", "p10", "p12", "p10_ideal", "avg_pct", "rel_ideal", "rel_avg", "infarct_age"};
+// Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
+constexpr double kMgPerDlPerMmol = 38.67;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// [sign] digits [separator digits], with at least one digit in all.
+bool IsPlainNumber(std::string_view text, bool decimalComma) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && (text[i] == '.' || (decimalComma && text[i] == ','))) {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  return i == text.size() && digits > 0;
+}
+
+double PlainNumberValue(std::string_view text) {
+  if (text.find(',') == std::string_view::npos) return ParseLeadingNumber(text);
+  std::string withPoint(text);
+  withPoint[withPoint.find(',')] = '.';
+  return ParseLeadingNumber(withPoint);
+}
+
+bool IsCholesterol(InputField field) {
+  return field == InputField::Chol || field == InputField::HDL;
+}
+
+bool NeedsQuotes(std::string_view cell, char delimiter) {
+  for (const char c : cell) {
+    if (c == delimiter || c == '"' || c == '\n' || c == '\r') return true;
+  }
+  return false;
+}
+
+void AppendCell(std::string& out, std::string_view cell, char delimiter) {
+  if (!NeedsQuotes(cell, delimiter)) {
+    out += cell;
+    return;
+  }
+  out += '"';
+  for (const char c : cell) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendNumber(std::string& out, float value, const OutputFormat& format) {
+  char buffer[32];
+  char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  if (format.decimalComma) {
+    for (char* c = buffer; c != end; ++c) {
+      if (*c == '.') *c = ',';
+    }
+  }
+  out.append(buffer, end);
+}
+
+void AppendUnsigned(std::string& out, std::uint64_t value) {
+  char buffer[24];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+std::string_view CellText(const FieldSource& source, const std::vector<std::string_view>& fields) {
+  return source.fixedText ? std::string_view(*source.fixedText) : fields[source.column];
+}
+
+std::expected<RiskInputs, RowStatus> ReadInputs(const std::vector<std::string_view>& fields,
+                                                const RowLayout& layout, const CellRules& rules) {
+  std::array<std::int16_t, kInputFieldCount> v{};
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    const auto field = static_cast<InputField>(i);
+    const CellValue cell = ReadCell(CellText(layout.sources[i], fields), field, rules);
+    if (cell.failure != StatusKind::Ok) return std::unexpected(RowStatus{cell.failure, field});
+    v[i] = cell.value;
+  }
+  return RiskInputs{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+}
+
+RowStatus StatusOf(const ReportError& error) {
+  if (error.kind == ReportErrorKind::BelowOne) return {StatusKind::BelowOne, error.field};
+  if (error.kind == ReportErrorKind::OutOfRange) return {StatusKind::OutOfRange, error.field};
+  return {StatusKind::NoResult, InputField::Age};
+}
+
+void AppendValues(std::string& out, const ReportValues& v, const OutputFormat& format) {
+  const std::array<float, 10> numbers = {v.prob[0], v.prob[1],   v.prob[2], v.prob[3],
+                                         v.prob[4], v.probIdeal, v.avgPct,  v.relIdeal,
+                                         v.relAvg,  v.infarctAge};
+  for (const float number : numbers) {
+    out += format.delimiter;
+    AppendNumber(out, number, format);
+  }
+}
+
+void AppendTexts(std::string& out, const ReportValues& v, std::string_view ageText,
+                 const OutputFormat& format) {
+  const ReportTexts texts = ComposeReportTexts(v, Trim(ageText), format.decimalComma ? "," : ".");
+  for (const BoxText& text : texts) {
+    out += format.delimiter;
+    AppendCell(out, text.text, format.delimiter);
+  }
+}
+
+}  // namespace
+
+std::string StatusText(RowStatus status) {
+  const std::string column(ColumnName(status.field));
+  switch (status.kind) {
+    case StatusKind::Ok:
+      return "ok";
+    case StatusKind::Missing:
+      return "missing:" + column;
+    case StatusKind::NotANumber:
+      return "not_a_number:" + column;
+    case StatusKind::OutOfRange:
+      return "out_of_range:" + column;
+    case StatusKind::BelowOne:
+      return "below_one:" + column;
+    case StatusKind::NoResult:
+      return "no_result";
+    case StatusKind::Malformed:
+      return "malformed";
+  }
+  return "?";
+}
+
+std::size_t StatusIndex(RowStatus status) {
+  switch (status.kind) {
+    case StatusKind::Ok:
+      return 0;
+    case StatusKind::NoResult:
+      return 1;
+    case StatusKind::Malformed:
+      return 2;
+    default:
+      return 3 + (static_cast<std::size_t>(status.kind) - 1) * kInputFieldCount +
+             static_cast<std::size_t>(status.field);
+  }
+}
+
+RowStatus StatusAt(std::size_t index) {
+  if (index < 3) {
+    constexpr std::array<StatusKind, 3> kPlain = {StatusKind::Ok, StatusKind::NoResult,
+                                                  StatusKind::Malformed};
+    return {kPlain[index], InputField::Age};
+  }
+  return {static_cast<StatusKind>((index - 3) / kInputFieldCount + 1),
+          static_cast<InputField>((index - 3) % kInputFieldCount)};
+}
+
+std::string_view ColumnName(InputField field) {
+  return kColumnNames[static_cast<std::size_t>(field)];
+}
+
+std::optional<InputField> FieldNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kColumnNames.size(); ++i) {
+    if (kColumnNames[i] == name) return static_cast<InputField>(i);
+  }
+  return std::nullopt;
+}
+
+CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rules) {
+  double value = 0.0;
+  if (rules.windowRules) {
+    value = ParseLeadingNumber(cell);
+  } else {
+    const std::string_view text = Trim(cell);
+    if (text.empty()) return {0, StatusKind::Missing};
+    if (!IsPlainNumber(text, rules.decimalComma)) return {0, StatusKind::NotANumber};
+    value = PlainNumberValue(text);
+  }
+  if (rules.cholUnit == CholUnit::MmolPerL && IsCholesterol(field)) value *= kMgPerDlPerMmol;
+  const std::optional<std::int16_t> rounded = RoundToInt16(value);
+  if (!rounded) return {0, StatusKind::OutOfRange};
+  return {*rounded, StatusKind::Ok};
+}
+
+std::string OutputHeader(const RowLayout& layout, const OutputFormat& format) {
+  std::string out = "row";
+  if (layout.idColumn) {
+    out += format.delimiter;
+    AppendCell(out, layout.idHeader, format.delimiter);
+  }
+  out += format.delimiter;
+  out += "status";
+  for (const std::string_view column : kNumberColumns) (out += format.delimiter) += column;
+  if (format.texts) {
+    for (std::size_t i = 0; i < 10; ++i)
+      (out += format.delimiter) += "txtProbCHD_" + std::to_string(i);
+    for (const char* box : {"txtVorlek", "txtAge2", "txtCHDRisk"}) (out += format.delimiter) += box;
+  }
+  return out += '\n';
+}
+
+RowStatus AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>* fields,
+                    const RowLayout& layout, const CellRules& rules, const OutputFormat& format,
+                    std::string& out) {
+  const bool wellFormed = fields != nullptr && fields->size() == layout.columnCount;
+  RowStatus status{StatusKind::Malformed, InputField::Age};
+  std::expected<ReportValues, ReportError> values = std::unexpected(ReportError{});
+  if (wellFormed) {
+    const std::expected<RiskInputs, RowStatus> inputs = ReadInputs(*fields, layout, rules);
+    if (inputs) values = CalcReportValues(*inputs);
+    status = !inputs ? inputs.error() : values ? RowStatus{} : StatusOf(values.error());
+  }
+  AppendUnsigned(out, rowNumber);
+  if (layout.idColumn) {
+    out += format.delimiter;
+    if (fields != nullptr && *layout.idColumn < fields->size()) {
+      AppendCell(out, (*fields)[*layout.idColumn], format.delimiter);
+    }
+  }
+  out += format.delimiter;
+  out += StatusText(status);
+  if (status.kind == StatusKind::Ok) {
+    AppendValues(out, *values, format);
+    if (format.texts) {
+      AppendTexts(out, *values, CellText(layout.sources[0], *fields), format);
+    }
+  } else {
+    out.append(format.texts ? 23 : 10, format.delimiter);
+  }
+  out += '\n';
+  return status;
+}
+
+}  // namespace kvo::batch

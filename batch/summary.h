@@ -1,0 +1,17 @@
+// The line that ends a run on standard error.
+#pragma once
+
+#include <string>
+
+#include "batch/pipeline.h"
+
+namespace kvo::batch {
+
+// E.g. "1000 rows: 990 ok, 10 not ok (missing:hdl 6, not_a_number:age 4)": the statuses that
+// are not ok, most frequent first.
+std::string SummaryLine(const StatusCounts& counts);
+
+// Whether any row's status is not ok.
+bool AnyNotOk(const StatusCounts& counts);
+
+}  // namespace kvo::batch
