@@ -37,8 +37,9 @@ bool TakeField(std::string_view record, char delimiter, std::size_t& pos, std::s
   std::size_t start = pos;
   while (start < record.size() && IsBlank(record[start])) ++start;
   if (start == record.size() || record[start] != '"') {
-    const std::size_t end = record.find(delimiter, pos);
-    const std::size_t stop = end == std::string_view::npos ? record.size() : end;
+    // Cells are short: a plain loop beats a call to memchr.
+    std::size_t stop = start;
+    while (stop < record.size() && record[stop] != delimiter) ++stop;
     field = record.substr(pos, stop - pos);
     pos = stop + 1;
     return true;

@@ -1,5 +1,6 @@
 #include "batch/row_report.h"
 
+#include <algorithm>
 #include <charconv>
 #include <expected>
 
@@ -74,20 +75,37 @@ void AppendCell(std::string& out, std::string_view cell, char delimiter) {
   out += '"';
 }
 
-void AppendNumber(std::string& out, float value, const OutputFormat& format) {
-  char buffer[32];
-  char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  if (format.decimalComma) {
-    for (char* c = buffer; c != end; ++c) {
-      if (*c == '.') *c = ',';
-    }
-  }
-  out.append(buffer, end);
+// The longest text of a float from std::to_chars, e.g. "-1.17549435e-38", with room to spare.
+constexpr std::size_t kMaxNumberChars = 24;
+
+char* WriteNumber(char* p, float value, const OutputFormat& format) {
+  char* const end = std::to_chars(p, p + kMaxNumberChars, value).ptr;
+  if (format.decimalComma) std::replace(p, end, '.', ',');
+  return end;
+}
+
+// Appends at most `maxBytes` written by `write(char* first)`, which gives the end it wrote to:
+// no capacity check and no copy per piece.
+template <typename Write>
+void AppendBounded(std::string& out, std::size_t maxBytes, Write write) {
+  const std::size_t old = out.size();
+  out.resize_and_overwrite(old + maxBytes, [&](char* data, std::size_t) {
+    return static_cast<std::size_t>(write(data + old) - data);
+  });
 }
 
 void AppendUnsigned(std::string& out, std::uint64_t value) {
-  char buffer[24];
-  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+  AppendBounded(out, 20, [value](char* p) { return std::to_chars(p, p + 20, value).ptr; });
+}
+
+// Every status's text, made once, so that a row costs no string building.
+const std::array<std::string, kStatusCount>& StatusTexts() {
+  static const std::array<std::string, kStatusCount> texts = [] {
+    std::array<std::string, kStatusCount> all;
+    for (std::size_t i = 0; i < kStatusCount; ++i) all[i] = StatusText(StatusAt(i));
+    return all;
+  }();
+  return texts;
 }
 
 std::string_view CellText(const FieldSource& source, const std::vector<std::string_view>& fields) {
@@ -116,10 +134,13 @@ void AppendValues(std::string& out, const ReportValues& v, const OutputFormat& f
   const std::array<float, 10> numbers = {v.prob[0], v.prob[1],   v.prob[2], v.prob[3],
                                          v.prob[4], v.probIdeal, v.avgPct,  v.relIdeal,
                                          v.relAvg,  v.infarctAge};
-  for (const float number : numbers) {
-    out += format.delimiter;
-    AppendNumber(out, number, format);
-  }
+  AppendBounded(out, numbers.size() * (1 + kMaxNumberChars), [&](char* p) {
+    for (const float number : numbers) {
+      *p++ = format.delimiter;
+      p = WriteNumber(p, number, format);
+    }
+    return p;
+  });
 }
 
 void AppendTexts(std::string& out, const ReportValues& v, std::string_view ageText,
@@ -241,7 +262,7 @@ RowStatus AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>
     }
   }
   out += format.delimiter;
-  out += StatusText(status);
+  out += StatusTexts()[StatusIndex(status)];
   if (status.kind == StatusKind::Ok) {
     AppendValues(out, *values, format);
     if (format.texts) {

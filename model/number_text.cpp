@@ -113,13 +113,6 @@ std::optional<std::int16_t> ReadIntField(std::string_view text) {
   return RoundToInt16(ParseLeadingNumber(text));
 }
 
-std::optional<std::int16_t> RoundToInt16(double v) {
-  // -32768.5 rounds (to even) to -32768, while 32767.5 would round to 32768.
-  if (!(v >= -32768.5 && v < 32767.5)) return std::nullopt;
-  // Round half to even: the default rounding mode of nearbyint.
-  return static_cast<std::int16_t>(std::nearbyint(v));
-}
-
 float ReadSingleField(std::string_view text) {
   return RoundToSingle(ParseLeadingNumber(text));
 }

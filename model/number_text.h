@@ -26,7 +26,15 @@ std::optional<std::int16_t> ReadIntField(std::string_view text);
 
 // `value` rounded to the nearest integer, halves to even, as ReadIntField rounds; no value
 // outside -32768..32767 (and for a NaN).
-std::optional<std::int16_t> RoundToInt16(double value);
+// Inline: it runs for every cell of a cohort file.
+inline std::optional<std::int16_t> RoundToInt16(double value) {
+  // -32768.5 rounds (to even) to -32768, while 32767.5 would round to 32768.
+  if (!(value >= -32768.5 && value < 32767.5)) return std::nullopt;
+  // Round half to even, as nearbyint does in the default rounding mode, without its call: below
+  // 2^51 in magnitude, adding and subtracting 1.5 * 2^52 leaves the nearest integer, ties to even.
+  constexpr double kRoundingShift = 0x1.8p52;
+  return static_cast<std::int16_t>((value + kRoundingShift) - kRoundingShift);
+}
 
 // The leading number rounded to the nearest single; beyond the single range, an infinity.
 float ReadSingleField(std::string_view text);

@@ -2,12 +2,19 @@
 
 #include <cmath>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace kvo {
 namespace {
 
-constexpr std::int16_t kIdealHorizon = 10;
+constexpr std::int16_t kIdealYears = 10;
+// The logarithms of the horizons, taken once for every report.
+const std::array<Horizon, 5> kHorizons = {
+    MakeHorizon(kReportHorizons[0]), MakeHorizon(kReportHorizons[1]),
+    MakeHorizon(kReportHorizons[2]), MakeHorizon(kReportHorizons[3]),
+    MakeHorizon(kReportHorizons[4])};
+const std::array<Horizon, 1> kIdealHorizon = {MakeHorizon(kIdealYears)};
 
 // The ideal person of the same age and sex: no risk factor above its ideal value.
 RiskInputs IdealInputs(RiskInputs in) {
@@ -30,10 +37,11 @@ std::optional<ReportError> FirstBelowOne(const RiskInputs& in) {
 
 std::optional<ReportValues> ComputeValues(const RiskInputs& in) {
   ReportValues v{};
-  if (!CalcProbCHDs(in, kReportHorizons, v.prob)) return std::nullopt;
-  const std::optional<float> pIdeal = CalcProbCHD(IdealInputs(in), kIdealHorizon);
-  if (!pIdeal || *pIdeal == 0.0f) return std::nullopt;
-  v.probIdeal = *pIdeal;
+  if (!CalcProbCHDs(in, kHorizons, v.prob)) return std::nullopt;
+  if (!CalcProbCHDs(IdealInputs(in), kIdealHorizon, std::span(&v.probIdeal, 1)) ||
+      v.probIdeal == 0.0f) {
+    return std::nullopt;
+  }
   v.relIdeal = v.prob[3] / v.probIdeal;  // single precision, rounded once
   if (!std::isfinite(v.relIdeal)) return std::nullopt;
   // Sex code 2 alone takes the female lines; the equation's female form takes every code but 1.

@@ -68,8 +68,8 @@ Person EvaluatePerson(const RiskInputs& inputs) {
   return {kMuOffset + m, sigma, std::isfinite(m) && std::isfinite(sigma)};
 }
 
-std::optional<float> ProbabilityAt(const Person& person, std::int16_t years) {
-  const double u = (std::log(static_cast<double>(years)) - person.mu) / person.sigma;
+std::optional<float> ProbabilityAt(const Person& person, double logYears) {
+  const double u = (logYears - person.mu) / person.sigma;
   const double w = std::pow(static_cast<double>(kBase), u);
   const double p = 1.0 - std::exp(-w);
   // A NaN or an infinity anywhere on the way shows up in one of these.
@@ -80,14 +80,18 @@ std::optional<float> ProbabilityAt(const Person& person, std::int16_t years) {
 }  // namespace
 
 std::optional<float> CalcProbCHD(const RiskInputs& inputs, std::int16_t years) {
-  return ProbabilityAt(EvaluatePerson(inputs), years);
+  return ProbabilityAt(EvaluatePerson(inputs), MakeHorizon(years).logYears);
 }
 
-bool CalcProbCHDs(const RiskInputs& inputs, std::span<const std::int16_t> years,
+Horizon MakeHorizon(std::int16_t years) {
+  return {years, std::log(static_cast<double>(years))};
+}
+
+bool CalcProbCHDs(const RiskInputs& inputs, std::span<const Horizon> horizons,
                   std::span<float> out) {
   const Person person = EvaluatePerson(inputs);
-  for (std::size_t i = 0; i < years.size(); ++i) {
-    const std::optional<float> p = ProbabilityAt(person, years[i]);
+  for (std::size_t i = 0; i < horizons.size(); ++i) {
+    const std::optional<float> p = ProbabilityAt(person, horizons[i].logYears);
     if (!p) return false;
     out[i] = *p;
   }

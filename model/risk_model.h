@@ -27,10 +27,17 @@ struct RiskInputs {
 // Example: the defaults 55, 1, 240, 45, 1, 130, 0, 0 at 10 years give 0.19199498f.
 std::optional<float> CalcProbCHD(const RiskInputs& inputs, std::int16_t years);
 
+// A horizon with its logarithm taken once, for evaluating many persons at the same horizons.
+struct Horizon {
+  std::int16_t years;
+  double logYears;
+};
+Horizon MakeHorizon(std::int16_t years);
+
 // CalcProbCHD at several horizons at once, bit for bit the same: the person's part of the
-// equation is evaluated once. Writes out[i] for years[i] and gives true, or gives false when
-// any horizon has no value (out is then unspecified). years and out have the same size.
-bool CalcProbCHDs(const RiskInputs& inputs, std::span<const std::int16_t> years,
+// equation is evaluated once. Writes out[i] for horizons[i] and gives true, or gives false when
+// any horizon has no value (out is then unspecified). Both spans have the same size.
+bool CalcProbCHDs(const RiskInputs& inputs, std::span<const Horizon> horizons,
                   std::span<float> out);
 
 // Average 10-year risk in percent for an age and sex, never below the single 0.05.
