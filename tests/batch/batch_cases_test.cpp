@@ -1,0 +1,363 @@
+// The batch tool in-process, from a CSV text and a command line to the output text: the CSV
+// forms of real files, the reading rules of cells, and the options that map columns.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "batch/csv_records.h"
+#include "batch/options.h"
+#include "main_window/risk_report.h"
+#include "model/number_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kvo::InputField;
+using kvo::batch::kAllOk;
+using kvo::batch::kFailed;
+using kvo::batch::kSomeNotOk;
+
+const std::string kHeader = "age,sex,tc,hdl,smoking,sbp,diabetes,lvh";
+const std::string kOutHeader =
+    "row,status,p4,p6,p8,p10,p12,p10_ideal,avg_pct,rel_ideal,rel_avg,infarct_age";
+// The report of the window's default person 55, 1, 240, 45, 1, 130, 0, 0.
+const std::string kDefault =
+    "0.07368667,0.11346615,0.15305644,0.19199498,0.23001406,0.056022458,15.977,3.4271073,"
+    "1.201696,59.21793";
+const std::string kEmptyNumbers = ",,,,,,,,,,";
+
+// `text`, written with commas and decimal points, as the tool writes it with `delimiter`.
+std::string Delimited(std::string text, char delimiter) {
+  for (char& c : text) {
+    if (c == ',')
+      c = delimiter;
+    else if (c == '.' && delimiter == ';')
+      c = ',';
+  }
+  return text;
+}
+
+struct Result {
+  int exitCode;
+  std::string output;
+};
+
+class BatchRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("batch_cases_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the tool on `input` with `args`, --quiet, and -o into the test's folder.
+ public:
+  Result Run(const std::string& input, std::vector<std::string> args) {
+    const fs::path in = dir_ / "in.csv", out = dir_ / "out.csv";
+    std::ofstream(in, std::ios::binary) << input;
+    fs::remove(out);
+    args.insert(args.begin(), "riziko-infarktu-batch");
+    for (const std::string extra : {"--quiet", "-o", out.c_str(), in.c_str()}) {
+      args.push_back(extra);
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    const auto parsed = kvo::batch::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    if (const int* code = std::get_if<int>(&parsed)) return {*code, ""};
+    const int code = kvo::batch::RunBatch(std::get<kvo::batch::Options>(parsed));
+    std::stringstream text;
+    if (fs::exists(out)) text << std::ifstream(out, std::ios::binary).rdbuf();
+    return {code, text.str()};
+  }
+
+  fs::path dir_;
+};
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::vector<std::string> args;
+  int exitCode;
+  std::string rows;  // the output after its header, with commas and decimal points
+  char delimiter = ',';
+};
+
+std::string Rows(std::initializer_list<std::string> rows) {
+  std::string text;
+  for (const std::string& row : rows) text += row + "\n";
+  return text;
+}
+
+// The output after its header line.
+std::string Body(const std::string& output) {
+  const std::size_t end = output.find('\n');
+  return end == std::string::npos ? "" : output.substr(end + 1);
+}
+
+void ExpectCases(BatchRun& run, const std::vector<Case>& cases);
+
+const std::string kPerson = "55,1,240,45,1,130,0,0";
+
+std::vector<Case> CsvFormCases() {
+  return {
+      {"quoted fields",
+       kHeader + "\n\"55\",\"1\",\"240\",\" 45 \",1,130,0,0\n",
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault})},
+      {"crlf, bom, empty lines, no final line break",
+       "\xEF\xBB\xBF" + kHeader + "\r\n\r\n" + kPerson + "\r\n\n" + kPerson,
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kDefault})},
+      {"semicolons with decimal commas",
+       Delimited(kHeader, ';') + "\n55,4;1;240;45;1;130;0;0\n",
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault}),
+       ';'},
+      {"tabs",
+       Delimited(kHeader + "\n" + kPerson + "\n", '\t'),
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault}),
+       '\t'},
+      {"more commas than semicolons in the header",
+       "a,b,c;" + Delimited(kHeader, ';') + "\n" + "x,y,z;" + Delimited(kPerson, ';') + "\n",
+       {"--delimiter", ";"},
+       kAllOk,
+       Rows({"1,ok," + kDefault}),
+       ';'},
+      {"a quoted line break and a doubled quote in an ignored column",
+       "note," + kHeader + "\n\"two\nlines \"\"x\"\"\"," + kPerson + "\n",
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault})},
+      {"fewer and more fields, an unclosed quote",
+       kHeader + "\n55,1,240\n" + kPerson + ",9\n\"55,1,240,45,1,130,0,0\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,malformed" + kEmptyNumbers, "2,malformed" + kEmptyNumbers,
+             "3,malformed" + kEmptyNumbers})},
+      {"a stray quote inside a cell swallows no line",
+       kHeader + "\n5\"5,1,240,45,1,130,0,0\n" + kPerson + "\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,not_a_number:age" + kEmptyNumbers, "2,ok," + kDefault})},
+  };
+}
+
+TEST_F(BatchRun, CsvForms) {
+  ExpectCases(*this, CsvFormCases());
+}
+
+// A row of the default person with one cell replaced.
+std::string With(InputField field, const std::string& cell) {
+  std::vector<std::string> cells = {"55", "1", "240", "45", "1", "130", "0", "0"};
+  cells[static_cast<std::size_t>(field)] = cell;
+  std::string row;
+  for (const std::string& c : cells) row += c + ",";
+  row.pop_back();
+  return row;
+}
+
+std::vector<Case> CellRuleCases() {
+  using enum InputField;
+  const std::string none = kEmptyNumbers;
+  return {
+      {"empty and blank cells",
+       kHeader + "\n" + With(HDL, "") + "\n" + With(LVH, " \t") + "\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,missing:hdl" + none, "2,missing:lvh" + none})},
+      {"text, trailing text, exponents and commas are no numbers",
+       kHeader + "\n" + With(Chol, "abc") + "\n" + With(Chol, "240 mg") + "\n" + With(SBP, "1e3") +
+           "\n" + With(Age, "\"55,4\"") + "\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,not_a_number:tc" + none, "2,not_a_number:tc" + none, "3,not_a_number:sbp" + none,
+             "4,not_a_number:age" + none})},
+      {"signs, spaces and a lone point",
+       kHeader + "\n" + With(Age, " +55 ") + "\n" + With(Age, ".") + "\n" + With(Age, "-") + "\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,not_a_number:age" + none, "3,not_a_number:age" + none})},
+      {"the first failing cell in the window's order",
+       kHeader + "\nx,1,240,45,1,130,0,\n55,1,240,x,1,130,0,\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,not_a_number:age" + none, "2,not_a_number:hdl" + none})},
+      {"the 16-bit limits",
+       kHeader + "\n" + With(SBP, "32767.4") + "\n" + With(SBP, "32767.5") + "\n" +
+           With(Age, "-32768.5") + "\n" + With(Age, "-32768.6") + "\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,ok,0.88048375,0.90694,0.9234424,0.934918,0.943436,0.056022458,15.977,16.68827,"
+             "5.8516493,156.45917",
+             "2,out_of_range:sbp" + none, "3,below_one:age" + none, "4,out_of_range:age" + none})},
+      {"below one, and no finite result",
+       kHeader + "\n" + With(HDL, "0") + "\n" + With(Chol, "0.4") + "\n" + With(SBP, "-5") +
+           "\n32767,2,240,45,1,130,0,0\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,below_one:hdl" + none, "2,below_one:tc" + none, "3,below_one:sbp" + none,
+             "4,no_result" + none})},
+      {"window rules: the leading number, and 0 for none",
+       kHeader + "\n" + With(Age, "55 let") + "\n" + With(Age, "\"55,9\"") + "\n" + With(LVH, "") +
+           "\n" + With(HDL, "abc") + "\n" + With(SBP, "mm") + "\n",
+       {"--window-rules"},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kDefault, "3,ok," + kDefault, "4,below_one:hdl" + none,
+             "5,below_one:sbp" + none})},
+  };
+}
+
+TEST_F(BatchRun, CellRules) {
+  ExpectCases(*this, CellRuleCases());
+}
+
+// Halves go to the even neighbour, as in the window: 54.5 reads 54 and 55.5 reads 56.
+TEST_F(BatchRun, HalvesRoundToEven) {
+  using enum InputField;
+  const Result halves = Run(kHeader + "\n" + With(Age, "54.5") + "\n" + With(Age, "55.5") + "\n" +
+                                With(HDL, "44.5") + "\n",
+                            {});
+  const Result whole =
+      Run(kHeader + "\n" + With(Age, "54") + "\n" + With(Age, "56") + "\n" + With(HDL, "44") + "\n",
+          {});
+  EXPECT_EQ(halves.exitCode, kAllOk);
+  EXPECT_EQ(halves.output, whole.output);
+}
+
+std::vector<Case> OptionCases() {
+  const std::string texts =
+      ",7.4 %,11.3 %,15.3 %,19.2 %,23.0 %,5.6 %,16.0 %,19.2 %,3.4 krát ,1.2 krát ,59.2 let  ,"
+      "55 let      ,Pravděpodobnost infarktu behem prístích 10 let je 19.2%";
+  return {
+      {"--column in any case and spacing, --set for a missing column",
+       "Age, SEX ,TotChol,hdl,smoking,SysBP,diabetes\n55,1,240,45,1,130,0\n",
+       {"--column", "tc=TOTCHOL", "--column", "sbp= sysbp", "--set", "lvh=0"},
+       kAllOk,
+       Rows({"1,ok," + kDefault})},
+      {"--set overrides the file's column",
+       kHeader + "\n" + kPerson + "\n55,1,240,45,1,130,0,x\n",
+       {"--set", "lvh=0"},
+       kAllOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kDefault})},
+      {"--id, quoted where it must be",
+       "id," + kHeader + "\n\"Novák, Jan\"," + kPerson + "\n\"a\"\"b\",55,1,240\n",
+       {"--id", "ID"},
+       kSomeNotOk,
+       Rows({"1,\"Novák, Jan\",ok," + kDefault, "2,\"a\"\"b\",malformed" + kEmptyNumbers})},
+      {"--chol-unit mmol",
+       kHeader + "\n55,1,6.2,1.16,1,130,0,0\n55,1,6.2,,1,130,0,0\n",
+       {"--chol-unit", "mmol"},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,missing:hdl" + kEmptyNumbers})},
+      {"--texts",
+       kHeader + "\n" + kPerson + "\n55,1,240,0,1,130,0,0\n",
+       {"--texts"},
+       kSomeNotOk,
+       Rows(
+           {"1,ok," + kDefault + texts, "2,below_one:hdl" + kEmptyNumbers + std::string(13, ',')})},
+      {"--texts with decimal commas",
+       Delimited(kHeader + "\n" + kPerson + "\n", ';'),
+       {"--texts"},
+       kAllOk,
+       Rows({"1,ok," + kDefault + texts}),
+       ';'},
+  };
+}
+
+TEST_F(BatchRun, Options) {
+  ExpectCases(*this, OptionCases());
+}
+
+TEST_F(BatchRun, OutputHeaderNamesTheIdAndTheTextBoxes) {
+  const Result result = Run("RandID," + kHeader + "\n", {"--id", "randid", "--texts"});
+  EXPECT_EQ(result.exitCode, kAllOk);
+  EXPECT_EQ(result.output,
+            "row,RandID,status,p4,p6,p8,p10,p12,p10_ideal,avg_pct,rel_ideal,rel_avg,infarct_age,"
+            "txtProbCHD_0,txtProbCHD_1,txtProbCHD_2,txtProbCHD_3,txtProbCHD_4,txtProbCHD_5,"
+            "txtProbCHD_6,txtProbCHD_7,txtProbCHD_8,txtProbCHD_9,txtVorlek,txtAge2,txtCHDRisk\n");
+}
+
+// A header or an option that cannot serve ends the run before any output file exists.
+TEST_F(BatchRun, UnusableHeaderOrOptionsWriteNoFile) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"age,sex,tc,smoking,sbp,diabetes,lvh\n", {}},
+      {kHeader + ",AGE\n", {}},
+      {kHeader + "\n", {"--column", "weight=W"}},
+      {kHeader + "\n", {"--column", "tc"}},
+      {kHeader + "\n", {"--set", "lvh=ano"}},
+      {kHeader + "\n", {"--set", "age=40000"}},
+      {kHeader + "\n", {"--id", "patient"}},
+      {kHeader + "\n", {"--delimiter", "|"}},
+      {kHeader + "\n", {"--chol-unit", "g"}},
+      {"", {}},
+      {"\"age,sex\n", {}},
+  };
+  for (const auto& [input, args] : cases) {
+    SCOPED_TRACE(input + (args.empty() ? "" : " " + args[0]));
+    const Result result = Run(input, args);
+    EXPECT_EQ(result.exitCode, kFailed);
+    EXPECT_FALSE(fs::exists(dir_ / "out.csv"));
+  }
+}
+
+// Under --window-rules a row's report is the window's for the same eight texts: the same
+// numbers to the last bit, and the same thirteen texts.
+TEST_F(BatchRun, RowsReportWhatTheWindowShowsForTheSameTexts) {
+  const std::vector<std::array<std::string, kvo::kInputFieldCount>> people = {
+      {"55", "1", "240", "45", "1", "130", "0", "0"},
+      {"62", "2", "280", "38", "0", "165", "1", "1"},
+      {"24.5", "2", "180", "60", "0", "110", "0", "0"},
+      {"70 let", "1", "300 mg", "30", "1", "190", "1", "1"},
+      {"40", "3", "200", "50", "1", "120", "0", "0"},
+      {"80", "1", "150", "90", "0", "95", "0", "0"}};
+  std::string input = kHeader + "\n";
+  for (const auto& person : people) {
+    for (const std::string& cell : person) input += "\"" + cell + "\",";
+    input.back() = '\n';
+  }
+  const Result result = Run(input, {"--window-rules", "--texts"});
+  ASSERT_EQ(result.exitCode, kAllOk);
+  std::istringstream lines(Body(result.output));
+  for (const auto& person : people) {
+    SCOPED_TRACE(person[0] + " " + person[1]);
+    std::string line, scratch;
+    std::getline(lines, line);
+    std::vector<std::string_view> cells;
+    ASSERT_TRUE(kvo::batch::SplitRecord(line, ',', cells, scratch));
+    ASSERT_EQ(cells.size(), 2u + 10u + 13u);
+    const auto report = kvo::CalcRiskReport(person, ".");
+    ASSERT_TRUE(report.has_value());
+    for (std::size_t i = 0; i < report->texts.size(); ++i) {
+      EXPECT_EQ(cells[12 + i], report->texts[i].text) << report->texts[i].box;
+    }
+    // p10 is the fraction whose percentage the window shows in txtProbCHD_3.
+    float p10 = 0;
+    std::from_chars(cells[5].data(), cells[5].data() + cells[5].size(), p10);
+    EXPECT_EQ(kvo::FormatFixed(100.0f * p10, "#0.0", ".") + " %", report->texts[3].text);
+  }
+}
+
+void ExpectCases(BatchRun& run, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result result = run.Run(c.input, c.args);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(Body(result.output), Delimited(c.rows, c.delimiter));
+  }
+}
+
+}  // namespace
