@@ -40,8 +40,8 @@ RowRules MakeRules(const Options& options, InputReader& input, char delimiter) {
   rules.cells = {options.windowRules, delimiter == ';', options.cholUnit};
   rules.format = {delimiter, delimiter == ';', options.texts};
   const std::vector<std::string> header = ReadHeader(input, delimiter);
-  rules.layout = MapColumns({header.begin(), header.end()}, options.columns, rules.cells,
-                            input.Name());
+  rules.layout =
+      MapColumns({header.begin(), header.end()}, options.columns, rules.cells, input.Name());
   return rules;
 }
 

@@ -21,10 +21,15 @@ constexpr const char* kDescription =
 
 constexpr const char* kExamples =
     "Examples:\n"
-    "  riziko-infarktu-batch cohort.csv -o report.csv\n"
-    "  riziko-infarktu-batch --column tc=TOTCHOL --column sbp=SYSBP --set lvh=0 \\\n"
-    "      --id RANDID --chol-unit mmol studie.csv > report.csv\n"
-    "  riziko-infarktu-batch --texts --delimiter ';' pacienti.csv -o zprava.csv";
+    "  A cohort file, report into report.csv:\n"
+    "    riziko-infarktu-batch cohort.csv -o report.csv\n"
+    "\n"
+    "  A study's own column names, no lvh column, cholesterol in mmol/l, its ids kept:\n"
+    "    riziko-infarktu-batch --column tc=TOTCHOL --set lvh=0 --chol-unit mmol --id RANDID "
+    "studie.csv > report.csv\n"
+    "\n"
+    "  A Czech spreadsheet export, with the window's texts:\n"
+    "    riziko-infarktu-batch --texts pacienti.csv -o zprava.csv";
 
 std::optional<char> DelimiterNamed(const std::string& text) {
   if (text == "," || text == ";") return text[0];
@@ -43,11 +48,14 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   Options options;
   std::string delimiter, unit = "mg";
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
-  app.add_option("INPUT", options.input, "The CSV file to read; - or none: standard input");
+  app.add_option("INPUT", options.input, "The CSV file to read; - or none: standard input")
+      ->type_name("FILE");
   app.add_option("-o,--output", options.output,
-                 "Write the result here, complete or not at all (default: standard output)");
+                 "Write the result here, complete or not at all (default: standard output)")
+      ->type_name("FILE");
   app.add_option("--delimiter", delimiter,
-                 "The delimiter: , or ; or tab (default: the most frequent in the header)");
+                 "The delimiter: , or ; or tab (default: the most frequent in the header)")
+      ->type_name("C");
   app.add_option("--column", options.columns.columns,
                  "Take column NAME from the file's column HEADER, e.g. --column tc=TOTCHOL")
       ->type_name("NAME=HEADER");
@@ -58,14 +66,16 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                  "Copy this column into the output after row, e.g. --id RANDID")
       ->type_name("HEADER");
   app.add_option("--chol-unit", unit, "tc and hdl in mg (mg/dl) or mmol (mmol/l, times 38.67)")
-      ->check(CLI::IsMember({"mg", "mmol"}));
+      ->check(CLI::IsMember({"mg", "mmol"}))
+      ->type_name("UNIT");
   app.add_flag("--window-rules", options.windowRules,
                "Read cells as the window reads its fields: the leading number counts, no "
                "number reads as 0");
   app.add_flag("--texts", options.texts,
                "Add the window's thirteen result texts, txtProbCHD_0 ... txtCHDRisk");
   app.add_option("-j,--jobs", options.jobs, "Threads (default: all hardware threads)")
-      ->check(CLI::Range(1u, 1024u));
+      ->check(CLI::Range(1u, 1024u))
+      ->type_name("N");
   auto* progress = app.add_flag("--progress", options.progress,
                                 "Show the progress bar even when standard error is no terminal");
   app.add_flag("-q,--quiet", options.quiet, "No progress bar and no summary line")

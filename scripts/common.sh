@@ -3,9 +3,10 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# To build and run the program.
+# To build and run the program and the batch tool (CLI11 parses the tool's options, help2man
+# makes its man page from --help).
 RUNTIME_PACKAGES=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config libcli11-dev help2man
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   fonts-wine fonts-lato fonts-dejavu-core fontconfig
 )
