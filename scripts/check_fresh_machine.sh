@@ -152,6 +152,11 @@ in_background chroot_run "$user_root" 'cd /tmp && XDG_RUNTIME_DIR=$(mktemp -d) \
   QT_QPA_PLATFORM=offscreen timeout 5 riziko-infarktu' || status=$?
 [ "$status" -eq 124 ] || { echo "the installed program ended with status $status within 5 s"; exit 1; }
 
+step="running the installed batch tool"
+in_background chroot_run "$user_root" 'printf "age,sex,tc,hdl,smoking,sbp,diabetes,lvh\n55,1,240,45,1,130,0,0\n" |
+  riziko-infarktu-batch --quiet | grep -q "^1,ok,0.07368667,"'
+
 step="done"
 verdict "passed: ${summary:-the tests passed} in ${tests_took} s; the program started and ran;" \
-  "$(basename -a "${debs[@]}" | paste -sd' ') installed with apt and started"
+  "$(basename -a "${debs[@]}" | paste -sd' ') installed with apt, the program started and the" \
+  "batch tool reported"
