@@ -77,6 +77,10 @@ expect "a row not ok" 1 '^3 rows: 2 ok, 1 not ok \(missing:hdl 1\)$' "$tool" "$d
 [ "$(wc -l <"$dir/out")" = 4 ] && [ "$(tail -1 "$dir/out")" = "3,missing:hdl,,,,,,,,,," ] ||
   fail "a row not ok: the output is not complete: $(cat "$dir/out")"
 cp "$dir/out" "$dir/loud.csv"
+head -c -1 "$dir/ok.csv" >"$dir/no_last_lf.csv"
+expect "last record without a line break" 0 '^2 rows: 2 ok' "$tool" "$dir/no_last_lf.csv"
+printf '%s' "$header" >"$dir/header_only.csv"
+expect "only a header, without a line break" 0 '^0 rows' "$tool" "$dir/header_only.csv"
 expect "--quiet" 1 "" "$tool" --quiet "$dir/some.csv"
 cmp -s "$dir/out" "$dir/loud.csv" || fail "--quiet: the output differs"
 
