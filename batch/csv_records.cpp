@@ -10,6 +10,12 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// Spaces and tabs around a quoted field, but never the delimiter: with tab as the delimiter,
+// skipping it would merge an empty field, or the field after a quoted one, into its neighbour.
+bool IsPadding(char c, char delimiter) {
+  return IsBlank(c) && c != delimiter;
+}
+
 // Where a scan stands inside a record.
 enum class Scan { FieldStart, Unquoted, Quoted, QuoteInQuoted };
 
@@ -35,7 +41,7 @@ Scan Step(Scan state, char c, char delimiter) {
 bool TakeField(std::string_view record, char delimiter, std::size_t& pos, std::string_view& field,
                std::string& scratch) {
   std::size_t start = pos;
-  while (start < record.size() && IsBlank(record[start])) ++start;
+  while (start < record.size() && IsPadding(record[start], delimiter)) ++start;
   if (start == record.size() || record[start] != '"') {
     // Cells are short: a plain loop beats a call to memchr.
     std::size_t stop = start;
@@ -58,7 +64,7 @@ bool TakeField(std::string_view record, char delimiter, std::size_t& pos, std::s
     i = quote + 1;
     break;
   }
-  while (i < record.size() && IsBlank(record[i])) ++i;
+  while (i < record.size() && IsPadding(record[i], delimiter)) ++i;
   if (i < record.size() && record[i] != delimiter) return false;
   field = std::string_view(scratch).substr(first);
   pos = i + 1;

@@ -73,7 +73,8 @@ std::string_view InputReader::PeekFirstLine() {
     const std::string_view rest = std::string_view(buffer_).substr(begin_);
     const std::size_t end = rest.find('\n');
     if (end != std::string_view::npos) return rest.substr(0, end);
-    if (rest.size() >= kMaxRecordBytes || !ReadMore()) return rest.substr(0, kMaxRecordBytes);
+    if (rest.size() >= kMaxRecordBytes || eof_) return rest.substr(0, kMaxRecordBytes);
+    ReadMore();  // moves the buffer: look again
   }
 }
 
@@ -97,7 +98,10 @@ std::optional<InputRecord> InputReader::Next() {
     const std::string_view window = rest.substr(0, kMaxRecordBytes + 1);
     const std::size_t end = FindRecordEnd(window, delimiter_);
     const bool complete = end != std::string_view::npos;
-    if (!complete && window.size() <= kMaxRecordBytes && ReadMore()) continue;
+    if (!complete && window.size() <= kMaxRecordBytes && !eof_) {
+      ReadMore();  // moves the buffer, even at the end: look again
+      continue;
+    }
     if (!complete && rest.empty()) return std::nullopt;
     if (!complete && window.size() > kMaxRecordBytes) {
       // Too long: resume after the first line break from the limit on.

@@ -44,6 +44,8 @@ class InputReader {
   std::optional<InputRecord> Next();
 
  private:
+  // Appends what the next read gives; false at the end. Moves the buffer even then, so views
+  // into it must be taken again.
   bool ReadMore();
   void SkipPastLineBreak();
   void Compact();

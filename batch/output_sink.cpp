@@ -30,6 +30,16 @@ void UnguardTempFile() {
   g_tempPath[0] = '\0';
 }
 
+// A reader that stops early (| head) ends the run quietly, as SIGPIPE does by default, also
+// when the parent left SIGPIPE ignored or blocked: else the write fails and the run reports it.
+void EndQuietlyOnClosedPipe() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+}
+
 [[noreturn]] void Fail(const std::string& what, const std::string& name, int error) {
   throw OutputError("cannot " + what + " " + name + ": " + std::strerror(error));
 }
@@ -44,7 +54,10 @@ mode_t CurrentUmask() {
 
 OutputSink::OutputSink(const std::string& path)
     : name_(path.empty() || path == "-" ? "standard output" : path) {
-  if (path.empty() || path == "-") return;
+  if (path.empty() || path == "-") {
+    EndQuietlyOnClosedPipe();
+    return;
+  }
   path_ = path;
   tempPath_ = path + ".tmp.XXXXXX";
   // Block the signals while the file is created, so that none leaves it behind.

@@ -18,7 +18,8 @@ class OutputError : public std::runtime_error {
 
 class OutputSink {
  public:
-  // `path` empty or "-" is standard output. Throws OutputError.
+  // `path` empty or "-" is standard output, where a closed pipe ends the process quietly by
+  // SIGPIPE on a write from the constructing thread. Throws OutputError.
   explicit OutputSink(const std::string& path);
   ~OutputSink();  // removes the temporary file unless committed
   OutputSink(const OutputSink&) = delete;

@@ -14,7 +14,7 @@ RUNTIME_PACKAGES=(
 # file for CPack.
 PACKAGE_PACKAGES=(dpkg-dev file)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev xvfb xauth x11-utils
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
   "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi)
 

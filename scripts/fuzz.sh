@@ -14,10 +14,18 @@ core=("$ROOT/model/risk_model.cpp" "$ROOT/model/number_text.cpp" "$ROOT/model/re
 flags=(-std=c++23 -O1 -g -ffp-contract=off -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=all -I"$ROOT")
 
+# The batch target also compiles the tool's sources, all but its main and its command line.
+batch=()
+for source in "$ROOT"/batch/*.cpp; do
+  case ${source##*/} in main.cpp | options.cpp) ;; *) batch+=("$source") ;; esac
+done
+
 status=0
-for target in number_text risk_report; do
+for target in number_text risk_report batch; do
   binary="$out/${target}_fuzz"
-  clang++-19 "${flags[@]}" "$ROOT/tests/fuzz/${target}_fuzz.cpp" "${core[@]}" -o "$binary"
+  sources=("${core[@]}")
+  [ "$target" != batch ] || sources+=("${batch[@]}")
+  clang++-19 "${flags[@]}" "$ROOT/tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$binary"
   regressions=("$ROOT/tests/fuzz/regressions/$target"/*)
   if [ -e "${regressions[0]}" ]; then
     "$binary" "${regressions[@]}" >"$out/$target-regressions.log" 2>&1 || {

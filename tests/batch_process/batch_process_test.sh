@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# riziko-infarktu-batch as a whole process: exit codes and one-line messages, the output file
+# that appears complete or not at all, signals, closed pipes, a full disk and bounded memory.
+# Usage: batch_process_test.sh TOOL [MAKE_COHORT]
+# Without MAKE_COHORT the large input repeats one plausible row.
+set -uo pipefail
+tool=$1
+make_cohort=${2:-}
+
+dir=$(mktemp -d)
+trap 'chmod -R u+w "$dir"; rm -rf "$dir"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+skip() { echo "skip: $*"; }
+
+header=age,sex,tc,hdl,smoking,sbp,diabetes,lvh
+printf '%s\n50,1,200,40,0,120,0,0\n60,2,220,50,1,140,1,0\n' "$header" >"$dir/ok.csv"
+{ cat "$dir/ok.csv"; echo "55,1,210,,0,130,0,0"; } >"$dir/some.csv"
+printf 'age,sex,tc,hdl,smoking,sbp,diabetes\n50,1,200,40,0,120,0\n' >"$dir/no_lvh.csv"
+
+big=$dir/big.csv
+rows=3000000
+if [ -x "$make_cohort" ]; then
+  "$make_cohort" $rows 7 >"$big"
+else
+  { echo "$header"; yes 55,1,213,48,0,131,0,0 | head -n $rows; } >"$big"
+fi
+
+# expect NAME STATUS STDERR_REGEX COMMAND...: COMMAND exits with STATUS and writes one line to
+# standard error that matches STDERR_REGEX, or nothing when it is empty. Standard output goes to
+# $dir/out, or to $STDOUT.
+expect() {
+  local name=$1 want=$2 pattern=$3 got=0
+  shift 3
+  "$@" >"${STDOUT:-$dir/out}" 2>"$dir/err" || got=$?
+  local lines
+  lines=$(wc -l <"$dir/err")
+  if [ "$got" != "$want" ]; then
+    fail "$name: exit $got, expected $want ($(head -c 200 "$dir/err"))"
+  elif [ -z "$pattern" ] && [ -s "$dir/err" ]; then
+    fail "$name: expected nothing on standard error, got: $(head -c 200 "$dir/err")"
+  elif [ -n "$pattern" ] && { [ "$lines" != 1 ] || ! grep -qE -- "$pattern" "$dir/err"; }; then
+    fail "$name: expected one line matching '$pattern' on standard error, got: $(cat "$dir/err")"
+  fi
+}
+
+# no_output NAME FILE: neither FILE nor a temporary file beside it exists.
+no_output() {
+  local leftovers=("$2".tmp.*)
+  [ ! -e "$2" ] || fail "$1: $2 was written"
+  [ ! -e "${leftovers[0]}" ] || fail "$1: temporary file left: ${leftovers[*]}"
+}
+
+# Failures before any row: exit 2 and one line naming the column, the file or the option.
+expect "missing column" 2 "no_lvh.csv: no column 'lvh'" "$tool" "$dir/no_lvh.csv" -o "$dir/a.csv"
+no_output "missing column" "$dir/a.csv"
+expect "unreadable input" 2 "absent.csv" "$tool" "$dir/absent.csv" -o "$dir/b.csv"
+no_output "unreadable input" "$dir/b.csv"
+expect "output under a missing folder" 2 "cannot create $dir/none/c.csv" \
+  "$tool" "$dir/ok.csv" -o "$dir/none/c.csv"
+if [ "$(id -u)" = 0 ]; then
+  skip "read-only output folder: root writes into it anyway"
+else
+  mkdir "$dir/read_only" && chmod a-w "$dir/read_only"
+  expect "read-only output folder" 2 "cannot create $dir/read_only/d.csv" \
+    "$tool" "$dir/ok.csv" -o "$dir/read_only/d.csv"
+  no_output "read-only output folder" "$dir/read_only/d.csv"
+fi
+STDOUT=/dev/full expect "full disk" 2 "cannot write standard output" "$tool" "$dir/ok.csv"
+expect "unknown option" 2 "--bogus" "$tool" --bogus "$dir/ok.csv"
+expect "bad option value" 2 "--chol-unit" "$tool" --chol-unit kg "$dir/ok.csv"
+expect "bad delimiter" 2 "--delimiter" "$tool" --delimiter : "$dir/ok.csv"
+
+# Exit status and summary line; --quiet keeps the same output and prints nothing.
+expect "every row ok" 0 '^2 rows: 2 ok, 0 not ok$' "$tool" "$dir/ok.csv"
+expect "a row not ok" 1 '^3 rows: 2 ok, 1 not ok \(missing:hdl 1\)$' "$tool" "$dir/some.csv"
+[ "$(wc -l <"$dir/out")" = 4 ] && [ "$(tail -1 "$dir/out")" = "3,missing:hdl,,,,,,,,,," ] ||
+  fail "a row not ok: the output is not complete: $(cat "$dir/out")"
+cp "$dir/out" "$dir/loud.csv"
+head -c -1 "$dir/ok.csv" >"$dir/no_last_lf.csv"
+expect "last record without a line break" 0 '^2 rows: 2 ok' "$tool" "$dir/no_last_lf.csv"
+printf '%s' "$header" >"$dir/header_only.csv"
+expect "only a header, without a line break" 0 '^0 rows' "$tool" "$dir/header_only.csv"
+expect "--quiet" 1 "" "$tool" --quiet "$dir/some.csv"
+cmp -s "$dir/out" "$dir/loud.csv" || fail "--quiet: the output differs"
+
+expect "--help" 0 "" "$tool" --help
+for option in -o --output --delimiter --column --set --id --chol-unit --window-rules --texts \
+    -j --jobs --progress --quiet --version --help; do
+  grep -q -- "$option\b" "$dir/out" || fail "--help: $option is not mentioned"
+done
+grep -q 'Examples:' "$dir/out" || fail "--help: no example"
+expect "--version" 0 "" "$tool" --version
+grep -qE '^riziko-infarktu-batch [0-9]+\.[0-9]+\.[0-9]+$' "$dir/out" ||
+  fail "--version: printed $(cat "$dir/out")"
+
+# A reader that stops early ends the run quietly, also when the parent ignores SIGPIPE.
+for sigpipe in default ignored; do
+  (
+    [ $sigpipe = default ] || trap '' PIPE
+    "$tool" "$big" 2>"$dir/err" | head -1 >"$dir/head"
+  )
+  [ ! -s "$dir/err" ] || fail "| head -1 with SIGPIPE $sigpipe: $(head -c 200 "$dir/err")"
+  [ "$(cat "$dir/head")" = "row,status,p4,p6,p8,p10,p12,p10_ideal,avg_pct,rel_ideal,rel_avg,infarct_age" ] ||
+    fail "| head -1 with SIGPIPE $sigpipe: head got $(cat "$dir/head")"
+done
+
+# A signal in the middle of a large input keeps the older FILE as it was and leaves no
+# temporary file. The input is a pipe held open, so the run is surely still going on.
+interrupted() {
+  local signal=$1 kept=$dir/kept.csv status=0 temps=()
+  echo "an older report" >"$kept"
+  cp "$kept" "$dir/kept.orig"
+  rm -f "$dir/fifo" && mkfifo "$dir/fifo"
+  exec 3<>"$dir/fifo"
+  "$tool" -q "$dir/fifo" -o "$kept" &
+  local pid=$!
+  timeout 60 head -n 1000000 "$big" >&3
+  for _ in $(seq 500); do
+    temps=("$kept".tmp.*)
+    [ -s "${temps[0]}" ] && break
+    sleep 0.02
+  done
+  [ -s "${temps[0]}" ] || fail "SIG$signal: no temporary file was being written"
+  kill -s "$signal" $pid
+  wait $pid || status=$?
+  exec 3>&-
+  [ $status = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit $status"
+  cmp -s "$kept" "$dir/kept.orig" || fail "SIG$signal: the older FILE was changed"
+  temps=("$kept".tmp.*)
+  [ ! -e "${temps[0]}" ] || fail "SIG$signal: temporary file left: ${temps[*]}"
+}
+interrupted INT
+interrupted TERM
+
+# A stray quote at the start swallows at most 1 MiB into one malformed record; reading goes on
+# from the next line break with memory bounded, though the rest of the file has no other quote.
+{ head -1 "$big"; printf '"'; tail -n +2 "$big"; } >"$dir/quote.csv"
+status=0
+measure=()
+[ -x /usr/bin/time ] && measure=(/usr/bin/time -f %M -o "$dir/peak_kb")
+"${measure[@]}" "$tool" -q -j 2 "$dir/quote.csv" -o "$dir/quote_out.csv" || status=$?
+[ $status = 1 ] || fail "stray quote: exit $status, expected 1"
+awk -F, 'NR > 1 && $1 != NR - 1 { print "row " $1 " on line " NR; exit }
+         NR == 2 && $2 != "malformed" || NR > 2 && $2 != "ok" { print "row " $1 ": " $2; exit }
+         END { if (NR < 2000000) print "only " NR - 1 " rows" }' "$dir/quote_out.csv" >"$dir/bad"
+[ ! -s "$dir/bad" ] || fail "stray quote: $(cat "$dir/bad")"
+if [ "${KVO_SANITIZE:-0}" = 1 ]; then
+  skip "stray quote memory: the sanitizers' own memory is no measure"
+elif [ ${#measure[@]} = 0 ]; then
+  skip "stray quote memory: no /usr/bin/time (Debian package time)"
+else
+  peak_kb=$(tail -1 "$dir/peak_kb")
+  [ "$peak_kb" -lt $((32 * 1024)) ] || fail "stray quote: peak memory $peak_kb kB"
+fi
+
+[ $failures = 0 ] && echo "all cases pass"
+exit $((failures > 0))
