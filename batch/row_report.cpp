@@ -27,30 +27,6 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// [sign] digits [separator digits], with at least one digit in all.
-bool IsPlainNumber(std::string_view text, bool decimalComma) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && (text[i] == '.' || (decimalComma && text[i] == ','))) {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  return i == text.size() && digits > 0;
-}
-
-double PlainNumberValue(std::string_view text) {
-  if (text.find(',') == std::string_view::npos) return ParseLeadingNumber(text);
-  std::string withPoint(text);
-  withPoint[withPoint.find(',')] = '.';
-  return ParseLeadingNumber(withPoint);
-}
-
 bool IsCholesterol(InputField field) {
   return field == InputField::Chol || field == InputField::HDL;
 }
@@ -217,8 +193,9 @@ CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rul
   } else {
     const std::string_view text = Trim(cell);
     if (text.empty()) return {0, StatusKind::Missing};
-    if (!IsPlainNumber(text, rules.decimalComma)) return {0, StatusKind::NotANumber};
-    value = PlainNumberValue(text);
+    const std::optional<double> number = ParseWholeNumber(text, rules.decimalComma);
+    if (!number) return {0, StatusKind::NotANumber};
+    value = *number;
   }
   if (rules.cholUnit == CholUnit::MmolPerL && IsCholesterol(field)) value *= kMgPerDlPerMmol;
   const std::optional<std::int16_t> rounded = RoundToInt16(value);
