@@ -17,11 +17,11 @@ constexpr std::array<std::string_view, 10> kNumberColumns = {
 // Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
 constexpr double kMgPerDlPerMmol = 38.67;
 
-bool IsBlank(char c) {
+inline bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string_view Trim(std::string_view text) {
+inline std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;

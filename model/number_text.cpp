@@ -21,7 +21,7 @@ bool IsDigit(char c) {
 constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+inline std::size_t SkipDigits(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsDigit(text[pos])) ++pos;
   return pos;
 }
@@ -45,7 +45,7 @@ std::size_t SkipDigits(std::string_view text, std::size_t pos) {
 }
 
 // The nearest double to the unsigned decimal intDigits.fracDigits (at least one digit in all).
-double DecimalValue(std::string_view intDigits, std::string_view fracDigits) {
+inline double DecimalValue(std::string_view intDigits, std::string_view fracDigits) {
   // Up to 15 digits in all the digits make an exact whole number, and a power of ten up to 1e15
   // is exact too: one correctly rounded division then gives the nearest double, as the general
   // reader would, without its call.
@@ -64,7 +64,7 @@ struct NumberText {
 };
 
 // Scans a number from `pos`; `comma` accepts ',' as the separator besides '.'.
-NumberText ScanNumber(std::string_view text, std::size_t pos, bool comma) {
+inline NumberText ScanNumber(std::string_view text, std::size_t pos, bool comma) {
   NumberText number;
   if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
     number.negative = text[pos] == '-';
@@ -80,7 +80,7 @@ NumberText ScanNumber(std::string_view text, std::size_t pos, bool comma) {
   return number;
 }
 
-double ValueOf(const NumberText& number) {
+inline double ValueOf(const NumberText& number) {
   const double magnitude = DecimalValue(number.intDigits, number.fracDigits);
   return number.negative ? -magnitude : magnitude;
 }
