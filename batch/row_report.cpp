@@ -1,7 +1,9 @@
 #include "batch/row_report.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <expected>
 
 #include "main_window/risk_report.h"
@@ -17,38 +19,14 @@ constexpr std::array<std::string_view, 10> kNumberColumns = {
 // Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
 constexpr double kMgPerDlPerMmol = 38.67;
 
-bool IsBlank(char c) {
+inline bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-std::string_view Trim(std::string_view text) {
+inline std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// [sign] digits [separator digits], with at least one digit in all.
-bool IsPlainNumber(std::string_view text, bool decimalComma) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && (text[i] == '.' || (decimalComma && text[i] == ','))) {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
-  }
-  return i == text.size() && digits > 0;
-}
-
-double PlainNumberValue(std::string_view text) {
-  if (text.find(',') == std::string_view::npos) return ParseLeadingNumber(text);
-  std::string withPoint(text);
-  withPoint[withPoint.find(',')] = '.';
-  return ParseLeadingNumber(withPoint);
 }
 
 bool IsCholesterol(InputField field) {
@@ -78,11 +56,41 @@ void AppendCell(std::string& out, std::string_view cell, char delimiter) {
 // The longest text of a float from std::to_chars, e.g. "-1.17549435e-38", with room to spare.
 constexpr std::size_t kMaxNumberChars = 24;
 
-char* WriteNumber(char* p, float value, const OutputFormat& format) {
-  char* const end = std::to_chars(p, p + kMaxNumberChars, value).ptr;
+char* WithDecimalComma(char* p, char* end, const OutputFormat& format) {
   if (format.decimalComma) std::replace(p, end, '.', ',');
   return end;
 }
+
+char* WriteNumber(char* p, float value, const OutputFormat& format) {
+  return WithDecimalComma(p, std::to_chars(p, p + kMaxNumberChars, value).ptr, format);
+}
+
+// The texts of the last values of one column, by their bits: for a column with few distinct
+// values a copy is much cheaper than std::to_chars, the dearest step of a row.
+class NumberMemo {
+ public:
+  char* Write(char* p, float value, const OutputFormat& format) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    Entry& entry = entries_[(bits * 0x9E3779B1u) >> (32 - kIndexBits)];
+    if (entry.length == 0 || entry.bits != bits) {
+      const char* const end =
+          std::to_chars(entry.text.data(), entry.text.data() + kMaxNumberChars, value).ptr;
+      entry.bits = bits;
+      entry.length = static_cast<std::uint8_t>(end - entry.text.data());
+    }
+    std::memcpy(p, entry.text.data(), entry.text.size());  // fixed size: one move
+    return WithDecimalComma(p, p + entry.length, format);
+  }
+
+ private:
+  static constexpr int kIndexBits = 8;
+  struct Entry {
+    std::uint32_t bits = 0;
+    std::uint8_t length = 0;  // 0: empty
+    std::array<char, kMaxNumberChars> text{};
+  };
+  std::array<Entry, std::size_t{1} << kIndexBits> entries_{};
+};
 
 // Appends at most `maxBytes` written by `write(char* first)`, which gives the end it wrote to:
 // no capacity check and no copy per piece.
@@ -130,14 +138,19 @@ RowStatus StatusOf(const ReportError& error) {
   return {StatusKind::NoResult, InputField::Age};
 }
 
+constexpr std::size_t kAvgPctIndex = 6;  // in the order of kNumberColumns
+
 void AppendValues(std::string& out, const ReportValues& v, const OutputFormat& format) {
   const std::array<float, 10> numbers = {v.prob[0], v.prob[1],   v.prob[2], v.prob[3],
                                          v.prob[4], v.probIdeal, v.avgPct,  v.relIdeal,
                                          v.relAvg,  v.infarctAge};
+  // The average risk depends on age and sex alone: a cohort has few distinct values of it.
+  thread_local NumberMemo averages;
   AppendBounded(out, numbers.size() * (1 + kMaxNumberChars), [&](char* p) {
-    for (const float number : numbers) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
       *p++ = format.delimiter;
-      p = WriteNumber(p, number, format);
+      p = i == kAvgPctIndex ? averages.Write(p, numbers[i], format)
+                            : WriteNumber(p, numbers[i], format);
     }
     return p;
   });
@@ -217,8 +230,9 @@ CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rul
   } else {
     const std::string_view text = Trim(cell);
     if (text.empty()) return {0, StatusKind::Missing};
-    if (!IsPlainNumber(text, rules.decimalComma)) return {0, StatusKind::NotANumber};
-    value = PlainNumberValue(text);
+    const std::optional<double> number = ParseWholeNumber(text, rules.decimalComma);
+    if (!number) return {0, StatusKind::NotANumber};
+    value = *number;
   }
   if (rules.cholUnit == CholUnit::MmolPerL && IsCholesterol(field)) value *= kMgPerDlPerMmol;
   const std::optional<std::int16_t> rounded = RoundToInt16(value);

@@ -1,6 +1,7 @@
 #include "model/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -17,19 +18,16 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-std::size_t SkipDigits(std::string_view text, std::size_t pos) {
+constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+inline std::size_t SkipDigits(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsDigit(text[pos])) ++pos;
   return pos;
 }
 
-// The nearest double to the unsigned decimal intDigits.fracDigits (at least one digit in all).
-double DecimalValue(std::string_view intDigits, std::string_view fracDigits) {
-  // Up to 15 digits a whole number is exact in double: no need for the general reader.
-  if (fracDigits.empty() && intDigits.size() <= 15) {
-    double value = 0.0;
-    for (const char digit : intDigits) value = value * 10 + (digit - '0');
-    return value;
-  }
+// The nearest double to the unsigned decimal intDigits.fracDigits through the general reader.
+[[gnu::noinline]] double LongDecimalValue(std::string_view intDigits, std::string_view fracDigits) {
   std::string decimal(intDigits.empty() ? std::string_view("0") : intDigits);
   if (!fracDigits.empty()) {
     decimal += '.';
@@ -44,6 +42,47 @@ double DecimalValue(std::string_view intDigits, std::string_view fracDigits) {
     return overflow ? std::numeric_limits<double>::infinity() : 0.0;
   }
   return value;
+}
+
+// The nearest double to the unsigned decimal intDigits.fracDigits (at least one digit in all).
+inline double DecimalValue(std::string_view intDigits, std::string_view fracDigits) {
+  // Up to 15 digits in all the digits make an exact whole number, and a power of ten up to 1e15
+  // is exact too: one correctly rounded division then gives the nearest double, as the general
+  // reader would, without its call.
+  if (intDigits.size() + fracDigits.size() > 15) return LongDecimalValue(intDigits, fracDigits);
+  double value = 0.0;
+  for (const char digit : intDigits) value = value * 10 + (digit - '0');
+  for (const char digit : fracDigits) value = value * 10 + (digit - '0');
+  return fracDigits.empty() ? value : value / kPowersOfTen[fracDigits.size()];
+}
+
+// The digits of a number as written: [sign] digits [separator digits]; `end` is where it stops.
+struct NumberText {
+  bool negative = false;
+  std::string_view intDigits, fracDigits;
+  std::size_t end = 0;
+};
+
+// Scans a number from `pos`; `comma` accepts ',' as the separator besides '.'.
+inline NumberText ScanNumber(std::string_view text, std::size_t pos, bool comma) {
+  NumberText number;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+    number.negative = text[pos] == '-';
+    ++pos;
+  }
+  const std::size_t intEnd = SkipDigits(text, pos);
+  number.intDigits = text.substr(pos, intEnd - pos);
+  number.end = intEnd;
+  if (intEnd < text.size() && (text[intEnd] == '.' || (comma && text[intEnd] == ','))) {
+    number.end = SkipDigits(text, intEnd + 1);
+    number.fracDigits = text.substr(intEnd + 1, number.end - (intEnd + 1));
+  }
+  return number;
+}
+
+inline double ValueOf(const NumberText& number) {
+  const double magnitude = DecimalValue(number.intDigits, number.fracDigits);
+  return number.negative ? -magnitude : magnitude;
 }
 
 // The magnitude in tenths, rounded half away from zero, when no half lies near it: then the
@@ -94,19 +133,19 @@ std::pair<char*, char*> RoundShortestText(float value, char* buffer) {
 }  // namespace
 
 double ParseLeadingNumber(std::string_view text) {
-  std::size_t pos = text.find_first_not_of(" \t\n");
-  if (pos == std::string_view::npos) return 0.0;
-  const bool negative = text[pos] == '-';
-  if (text[pos] == '-' || text[pos] == '+') ++pos;
-  const std::size_t intEnd = SkipDigits(text, pos);
-  const std::string_view intDigits = text.substr(pos, intEnd - pos);
-  std::string_view fracDigits;
-  if (intEnd < text.size() && text[intEnd] == '.') {
-    fracDigits = text.substr(intEnd + 1, SkipDigits(text, intEnd + 1) - (intEnd + 1));
+  std::size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
+  const NumberText number = ScanNumber(text, pos, false);
+  if (number.intDigits.empty() && number.fracDigits.empty()) return 0.0;
+  return ValueOf(number);
+}
+
+std::optional<double> ParseWholeNumber(std::string_view text, bool decimalComma) {
+  const NumberText number = ScanNumber(text, 0, decimalComma);
+  if (number.end != text.size() || (number.intDigits.empty() && number.fracDigits.empty())) {
+    return std::nullopt;
   }
-  if (intDigits.empty() && fracDigits.empty()) return 0.0;
-  const double magnitude = DecimalValue(intDigits, fracDigits);
-  return negative ? -magnitude : magnitude;
+  return ValueOf(number);
 }
 
 std::optional<std::int16_t> ReadIntField(std::string_view text) {

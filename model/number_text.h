@@ -19,6 +19,12 @@ namespace kvo {
 // Example: "  12.5 mg" reads 12.5, "5,5" reads 5, "abc" reads 0.
 double ParseLeadingNumber(std::string_view text);
 
+// The whole of `text` as a number: an optional sign, digits, and optionally a point (or, when
+// `decimalComma`, a comma) with more digits, at least one digit in all, and nothing else, not
+// even a space. Read as ParseLeadingNumber reads it; no value for any other text.
+// Example: "-12.5" reads -12.5, "5,5" reads 5.5 with `decimalComma`, " 5" and "1e3" read nothing.
+std::optional<double> ParseWholeNumber(std::string_view text, bool decimalComma);
+
 // The leading number rounded to the nearest integer, halves to even (2.5 gives 2, -2.5
 // gives -2). Gives no value when the result would leave -32768..32767, that is for
 // any number below -32768.5 or from 32767.5 up.
