@@ -63,6 +63,41 @@ TEST(ParseLeadingNumber, ReadsOnlyTheLeadingDecimalNumber) {
   }
 }
 
+// A whole cell as a number: the same value as the leading-number rule, or none at all.
+TEST(ParseWholeNumber, ReadsAWholeTextAsTheLeadingNumberRuleDoes) {
+  const std::vector<std::string> numbers = {"55",
+                                            "+7",
+                                            "-3",
+                                            "12.5",
+                                            ".5",
+                                            "-.5",
+                                            "5.",
+                                            "007",
+                                            "0.1",
+                                            "1.15",
+                                            "32767.49",
+                                            "0.3",
+                                            "123456789012345.6",
+                                            "9007199254740993",
+                                            "1." + std::string(30, '1'),
+                                            kHugeDigits,
+                                            kTinyFraction};
+  for (const std::string& text : numbers) {
+    SCOPED_TRACE(text);
+    const std::optional<double> whole = ParseWholeNumber(text, false);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(*whole, ParseLeadingNumber(text));
+  }
+  for (const char* text :
+       {"", " 5", "5 ", "+", "-", ".", "1e3", "12,5", "1.2.3", "abc", "0x10", "5%", "- 1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParseWholeNumber(text, false).has_value());
+  }
+  EXPECT_EQ(ParseWholeNumber("12,5", true), 12.5);
+  EXPECT_EQ(ParseWholeNumber("-,25", true), -0.25);
+  EXPECT_FALSE(ParseWholeNumber("1,2,3", true).has_value());
+}
+
 struct IntCase {
   std::string text;
   std::optional<std::int16_t> expected;
