@@ -158,7 +158,7 @@ void AppendValues(std::string& out, const ReportValues& v, const OutputFormat& f
 
 void AppendTexts(std::string& out, const ReportValues& v, std::string_view ageText,
                  const OutputFormat& format) {
-  const ReportTexts texts = ComposeReportTexts(v, Trim(ageText), format.decimalComma ? "," : ".");
+  const ReportTexts texts = ComposeReportTexts(v, ageText, format.decimalComma ? "," : ".");
   for (const BoxText& text : texts) {
     out += format.delimiter;
     AppendCell(out, text.text, format.delimiter);
@@ -280,7 +280,9 @@ RowStatus AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>
   if (status.kind == StatusKind::Ok) {
     AppendValues(out, *values, format);
     if (format.texts) {
-      AppendTexts(out, *values, CellText(layout.sources[0], *fields), format);
+      // The window echoes the age as typed; strict reading ignores the spaces around a cell.
+      const std::string_view age = CellText(layout.sources[0], *fields);
+      AppendTexts(out, *values, rules.windowRules ? age : Trim(age), format);
     }
   } else {
     out.append(format.texts ? 23 : 10, format.delimiter);

@@ -323,7 +323,7 @@ TEST_F(BatchRun, RowsReportWhatTheWindowShowsForTheSameTexts) {
       {"24.5", "2", "180", "60", "0", "110", "0", "0"},
       {"70 let", "1", "300 mg", "30", "1", "190", "1", "1"},
       {"40", "3", "200", "50", "1", "120", "0", "0"},
-      {"80", "1", "150", "90", "0", "95", "0", "0"}};
+      {" 80 ", "1", "150", "90", "0", "95", "0", "0"}};
   std::string input = kHeader + "\n";
   for (const auto& person : people) {
     for (const std::string& cell : person) input += "\"" + cell + "\",";
