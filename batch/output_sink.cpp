@@ -23,7 +23,12 @@ extern "C" void RemoveTempAndDie(int signal) {
 void GuardTempFile(const std::string& path) {
   if (path.size() >= sizeof g_tempPath) return;
   std::memcpy(g_tempPath, path.c_str(), path.size() + 1);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, RemoveTempAndDie);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal that the parent chose to ignore (a background job's SIGINT) stays ignored.
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    std::signal(signal, RemoveTempAndDie);
+  }
 }
 
 void UnguardTempFile() {

@@ -15,8 +15,10 @@ std::string SummaryLine(const StatusCounts& counts) {
   for (std::size_t i = 0; i < counts.size(); ++i) {
     if (counts[i] > 0 && StatusAt(i).kind != StatusKind::Ok) failing.push_back(i);
   }
-  std::stable_sort(failing.begin(), failing.end(),
-                   [&](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+  // Most frequent first; equal counts keep the order of the statuses.
+  std::sort(failing.begin(), failing.end(), [&](std::size_t a, std::size_t b) {
+    return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+  });
   for (std::size_t i = 0; i < failing.size(); ++i) {
     line += i == 0 ? " (" : ", ";
     line += StatusText(StatusAt(failing[i])) + " " + std::to_string(counts[failing[i]]);
