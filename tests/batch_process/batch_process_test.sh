@@ -113,7 +113,9 @@ interrupted() {
   cp "$kept" "$dir/kept.orig"
   rm -f "$dir/fifo" && mkfifo "$dir/fifo"
   exec 3<>"$dir/fifo"
-  "$tool" -q "$dir/fifo" -o "$kept" &
+  # A script's background job starts with SIGINT ignored, and the tool keeps an ignored signal
+  # ignored; give it the default, as a terminal's Ctrl+C finds it.
+  env --default-signal=INT "$tool" -q "$dir/fifo" -o "$kept" &
   local pid=$!
   timeout 60 head -n 1000000 "$big" >&3
   for _ in $(seq 500); do
