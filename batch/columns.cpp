@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "batch/csv_records.h"
+
 namespace kvo::batch {
 namespace {
 
@@ -48,9 +50,7 @@ std::string FixedValue(InputField field, const std::string& value, const CellRul
 }  // namespace
 
 std::string NormalizedHeader(std::string_view name) {
-  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-  std::string lower(name);
+  std::string lower(TrimBlanks(name));
   for (char& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }

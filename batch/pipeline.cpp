@@ -106,7 +106,7 @@ bool Run::Push(std::unique_ptr<Chunk> chunk) {
 
 void Run::ReadAll() {
   try {
-    std::uint64_t row = 1, sequence = 0;
+    std::uint64_t sequence = 0;
     auto chunk = std::make_unique<Chunk>();
     auto send = [&] {
       chunk->sequence = sequence++;
@@ -117,7 +117,7 @@ void Run::ReadAll() {
       chunk->firstRow = next;
       return true;
     };
-    chunk->firstRow = row;
+    chunk->firstRow = 1;  // rows count from 1, the header not included
     while (const std::optional<InputRecord> record = input_.Next()) {
       const auto offset = static_cast<std::uint32_t>(chunk->text.size());
       chunk->text += record->text;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <expected>
 
+#include "batch/csv_records.h"
 #include "main_window/risk_report.h"
 #include "model/number_text.h"
 
@@ -18,16 +19,6 @@ constexpr std::array<std::string_view, 10> kNumberColumns = {
     "p4", "p6", "p8", "p10", "p12", "p10_ideal", "avg_pct", "rel_ideal", "rel_avg", "infarct_age"};
 // Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
 constexpr double kMgPerDlPerMmol = 38.67;
-
-inline bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-inline std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool IsCholesterol(InputField field) {
   return field == InputField::Chol || field == InputField::HDL;
@@ -228,7 +219,7 @@ CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rul
   if (rules.windowRules) {
     value = ParseLeadingNumber(cell);
   } else {
-    const std::string_view text = Trim(cell);
+    const std::string_view text = TrimBlanks(cell);
     if (text.empty()) return {0, StatusKind::Missing};
     const std::optional<double> number = ParseWholeNumber(text, rules.decimalComma);
     if (!number) return {0, StatusKind::NotANumber};
@@ -282,7 +273,7 @@ RowStatus AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>
     if (format.texts) {
       // The window echoes the age as typed; strict reading ignores the spaces around a cell.
       const std::string_view age = CellText(layout.sources[0], *fields);
-      AppendTexts(out, *values, rules.windowRules ? age : Trim(age), format);
+      AppendTexts(out, *values, rules.windowRules ? age : TrimBlanks(age), format);
     }
   } else {
     out.append(format.texts ? 23 : 10, format.delimiter);

@@ -9,12 +9,21 @@ namespace kvo {
 namespace {
 
 constexpr std::int16_t kIdealYears = 10;
-// The logarithms of the horizons, taken once for every report.
-const std::array<Horizon, 5> kHorizons = {
-    MakeHorizon(kReportHorizons[0]), MakeHorizon(kReportHorizons[1]),
-    MakeHorizon(kReportHorizons[2]), MakeHorizon(kReportHorizons[3]),
-    MakeHorizon(kReportHorizons[4])};
-const std::array<Horizon, 1> kIdealHorizon = {MakeHorizon(kIdealYears)};
+
+// The logarithms of the horizons, taken once for every report. Made on first use, so that no
+// other file's start-up code can find them not yet made.
+const std::array<Horizon, 5>& ReportHorizons() {
+  static const std::array<Horizon, 5> horizons = {
+      MakeHorizon(kReportHorizons[0]), MakeHorizon(kReportHorizons[1]),
+      MakeHorizon(kReportHorizons[2]), MakeHorizon(kReportHorizons[3]),
+      MakeHorizon(kReportHorizons[4])};
+  return horizons;
+}
+
+const std::array<Horizon, 1>& IdealHorizon() {
+  static const std::array<Horizon, 1> horizon = {MakeHorizon(kIdealYears)};
+  return horizon;
+}
 
 // The ideal person of the same age and sex: no risk factor above its ideal value.
 RiskInputs IdealInputs(RiskInputs in) {
@@ -37,8 +46,8 @@ std::optional<ReportError> FirstBelowOne(const RiskInputs& in) {
 
 std::optional<ReportValues> ComputeValues(const RiskInputs& in) {
   ReportValues v{};
-  if (!CalcProbCHDs(in, kHorizons, v.prob)) return std::nullopt;
-  if (!CalcProbCHDs(IdealInputs(in), kIdealHorizon, std::span(&v.probIdeal, 1)) ||
+  if (!CalcProbCHDs(in, ReportHorizons(), v.prob)) return std::nullopt;
+  if (!CalcProbCHDs(IdealInputs(in), IdealHorizon(), std::span(&v.probIdeal, 1)) ||
       v.probIdeal == 0.0f) {
     return std::nullopt;
   }
