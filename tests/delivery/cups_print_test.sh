@@ -80,7 +80,11 @@ step="printing through the menu"
 KVO_EXPECTED_PRINTER=$printer QT_QPA_PLATFORM=offscreen "$print_test"
 
 step="waiting for the PDF"
-newest_pdf() { find "$out" -maxdepth 1 -name '*.pdf' -newer "$dir/submitted" -size +0 2>/dev/null | head -1; }
+# cups-pdf makes the folder with the first PDF: until then there is nothing, and no failure.
+newest_pdf() {
+  [ -d "$out" ] || return 0
+  find "$out" -maxdepth 1 -name '*.pdf' -newer "$dir/submitted" -size +0 | head -1
+}
 pdf=""
 for _ in $(seq 300); do
   pdf=$(newest_pdf)
