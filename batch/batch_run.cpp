@@ -37,11 +37,14 @@ std::vector<std::string> ReadHeader(InputReader& input, char delimiter) {
 
 RowRules MakeRules(const Options& options, InputReader& input, char delimiter) {
   RowRules rules;
-  rules.cells = {options.windowRules, delimiter == ';', options.cholUnit};
+  rules.cells.row.windowRules = options.windowRules;
+  rules.cells.row.cholUnit = options.cholUnit;
+  rules.cells.decimalComma = delimiter == ';';
+  if (options.sexCodes) ApplySexCodes(*options.sexCodes, rules.cells);
   rules.format = {delimiter, delimiter == ';', options.texts};
   const std::vector<std::string> header = ReadHeader(input, delimiter);
-  rules.layout =
-      MapColumns({header.begin(), header.end()}, options.columns, rules.cells, input.Name());
+  rules.layout = MapColumns({header.begin(), header.end()}, options.columns, rules.cells,
+                            input.Name(), delimiter);
   return rules;
 }
 
@@ -59,7 +62,10 @@ int Run(const Options& options) {
       [&](std::uint64_t rows, std::uint64_t bytes) { progress.Update(rows, bytes); });
   progress.Erase();
   output.Commit();
-  if (!options.quiet) std::fprintf(stderr, "%s\n", SummaryLine(counts).c_str());
+  if (!options.quiet) {
+    std::fprintf(stderr, "%s\n", SummaryLine(counts).c_str());
+    for (const std::string& line : WarningLines(counts)) PrintLine(line);
+  }
   return AnyNotOk(counts) ? kSomeNotOk : kAllOk;
 }
 

@@ -17,7 +17,9 @@ constexpr const char* kDescription =
     "hdl (mg/dl), smoking (0/1), sbp (mm Hg), diabetes (0/1) and lvh (0/1); other columns are "
     "ignored. Each input record gives one output row with a status (ok, missing:NAME, "
     "not_a_number:NAME, out_of_range:NAME, below_one:NAME, no_result, malformed). Exit status: "
-    "0 when every row is ok, 1 when some are not, 2 for an error.";
+    "0 when every row is ok, 1 when some are not, 2 for an error. The summary on standard error "
+    "warns of rows aged outside 30-74, the ages the equation was fitted on, and of cholesterol "
+    "that looks like mmol/l.";
 
 constexpr const char* kExamples =
     "Examples:\n"
@@ -65,6 +67,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   app.add_option("--id", options.columns.id,
                  "Copy this column into the output after row, e.g. --id RANDID")
       ->type_name("HEADER");
+  app.add_option("--sex-codes", options.sexCodes,
+                 "The codes of male and female in the sex column (default 1,2), e.g. "
+                 "--sex-codes 1,0 or --sex-codes M,F or --sex-codes muž,žena; matched without "
+                 "regard to case, any other cell is out of range")
+      ->type_name("MALE,FEMALE");
   app.add_option("--chol-unit", unit, "tc and hdl in mg (mg/dl) or mmol (mmol/l, times 38.67)")
       ->check(CLI::IsMember({"mg", "mmol"}))
       ->type_name("UNIT");

@@ -16,6 +16,7 @@ struct Options {
   std::optional<char> delimiter;
   ColumnOptions columns;
   CholUnit cholUnit = CholUnit::MgPerDl;
+  std::optional<std::string> sexCodes;  // "MALE,FEMALE"
   bool windowRules = false;
   bool texts = false;
   unsigned jobs = 1;

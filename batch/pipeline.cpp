@@ -43,9 +43,8 @@ void ReportOne(std::string_view record, bool tooLong, std::uint64_t row, const R
                SplitBuffers& buffers, std::string& out, StatusCounts& counts) {
   const bool split =
       !tooLong && SplitRecord(record, rules.format.delimiter, buffers.fields, buffers.scratch);
-  const RowStatus status = AppendRow(row, split ? &buffers.fields : nullptr, rules.layout,
-                                     rules.cells, rules.format, out);
-  ++counts[StatusIndex(status)];
+  counts.Add(AppendRow(row, split ? &buffers.fields : nullptr, rules.layout, rules.cells,
+                       rules.format, out));
 }
 
 void ProcessChunk(Chunk& chunk, const RowRules& rules, SplitBuffers& buffers) {
@@ -200,7 +199,7 @@ StatusCounts RunPipeline(InputReader& input, const RowRules& rules, unsigned thr
   try {
     while (std::unique_ptr<Chunk> chunk = run.NextDone()) {
       write(chunk->out);
-      for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += chunk->counts[i];
+      counts += chunk->counts;
       rows += chunk->records.size();
       if (progress) progress(rows, chunk->inputEnd);
       run.Release();

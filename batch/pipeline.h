@@ -20,7 +20,24 @@ struct RowRules {
   OutputFormat format;
 };
 
-using StatusCounts = std::array<std::uint64_t, kStatusCount>;
+// How many rows had each status, and how many raised each plausibility warning.
+struct StatusCounts {
+  std::array<std::uint64_t, kStatusCount> status{};
+  std::uint64_t ageOutsideFit = 0;
+  std::uint64_t cholLooksMmol = 0;
+
+  void Add(RowOutcome row) {
+    ++status[row.status];
+    ageOutsideFit += (row.warnings & kAgeOutsideFit) != 0;
+    cholLooksMmol += (row.warnings & kCholLooksMmol) != 0;
+  }
+  StatusCounts& operator+=(const StatusCounts& other) {
+    for (std::size_t i = 0; i < status.size(); ++i) status[i] += other.status[i];
+    ageOutsideFit += other.ageOutsideFit;
+    cholLooksMmol += other.cholLooksMmol;
+    return *this;
+  }
+};
 
 // Called on the writing thread after each chunk: rows done and input bytes consumed so far.
 using ProgressCallback = std::function<void(std::uint64_t rows, std::uint64_t bytes)>;

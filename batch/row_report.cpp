@@ -5,24 +5,15 @@
 #include <charconv>
 #include <cstring>
 #include <expected>
+#include <limits>
 
 #include "batch/csv_records.h"
+#include "batch/folded_text.h"
 #include "main_window/risk_report.h"
 #include "model/number_text.h"
 
 namespace kvo::batch {
 namespace {
-
-constexpr std::array<std::string_view, kInputFieldCount> kColumnNames = {
-    "age", "sex", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh"};
-constexpr std::array<std::string_view, 10> kNumberColumns = {
-    "p4", "p6", "p8", "p10", "p12", "p10_ideal", "avg_pct", "rel_ideal", "rel_avg", "infarct_age"};
-// Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
-constexpr double kMgPerDlPerMmol = 38.67;
-
-bool IsCholesterol(InputField field) {
-  return field == InputField::Chol || field == InputField::HDL;
-}
 
 bool NeedsQuotes(std::string_view cell, char delimiter) {
   for (const char c : cell) {
@@ -97,44 +88,34 @@ void AppendUnsigned(std::string& out, std::uint64_t value) {
   AppendBounded(out, 20, [value](char* p) { return std::to_chars(p, p + 20, value).ptr; });
 }
 
-// Every status's text, made once, so that a row costs no string building.
-const std::array<std::string, kStatusCount>& StatusTexts() {
-  static const std::array<std::string, kStatusCount> texts = [] {
-    std::array<std::string, kStatusCount> all;
-    for (std::size_t i = 0; i < kStatusCount; ++i) all[i] = StatusText(StatusAt(i));
-    return all;
-  }();
-  return texts;
-}
-
 std::string_view CellText(const FieldSource& source, const std::vector<std::string_view>& fields) {
   return source.fixedText ? std::string_view(*source.fixedText) : fields[source.column];
 }
 
-std::expected<RiskInputs, RowStatus> ReadInputs(const std::vector<std::string_view>& fields,
-                                                const RowLayout& layout, const CellRules& rules) {
+std::expected<RiskInputs, StatusCode> ReadInputs(const std::vector<std::string_view>& fields,
+                                                 const RowLayout& layout, const CellRules& rules) {
   std::array<std::int16_t, kInputFieldCount> v{};
   for (std::size_t i = 0; i < kInputFieldCount; ++i) {
     const auto field = static_cast<InputField>(i);
     const CellValue cell = ReadCell(CellText(layout.sources[i], fields), field, rules);
-    if (cell.failure != StatusKind::Ok) return std::unexpected(RowStatus{cell.failure, field});
+    if (cell.status != kStatusOk) return std::unexpected(cell.status);
     v[i] = cell.value;
   }
   return RiskInputs{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
 }
 
-RowStatus StatusOf(const ReportError& error) {
-  if (error.kind == ReportErrorKind::BelowOne) return {StatusKind::BelowOne, error.field};
-  if (error.kind == ReportErrorKind::OutOfRange) return {StatusKind::OutOfRange, error.field};
-  return {StatusKind::NoResult, InputField::Age};
+// A sex cell against word codes: 1 or 2 for a match, else nothing.
+std::optional<double> SexWordCode(std::string_view text, const std::array<std::string, 2>& words) {
+  const std::string folded = FoldCase(text);
+  if (folded == words[0]) return 1.0;
+  if (folded == words[1]) return 2.0;
+  return std::nullopt;
 }
 
-constexpr std::size_t kAvgPctIndex = 6;  // in the order of kNumberColumns
+constexpr std::size_t kAvgPctIndex = 6;  // in the order of kValueNames
 
 void AppendValues(std::string& out, const ReportValues& v, const OutputFormat& format) {
-  const std::array<float, 10> numbers = {v.prob[0], v.prob[1],   v.prob[2], v.prob[3],
-                                         v.prob[4], v.probIdeal, v.avgPct,  v.relIdeal,
-                                         v.relAvg,  v.infarctAge};
+  const RowValues numbers = ValuesInColumnOrder(v);
   // The average risk depends on age and sex alone: a cohort has few distinct values of it.
   thread_local NumberMemo averages;
   AppendBounded(out, numbers.size() * (1 + kMaxNumberChars), [&](char* p) {
@@ -158,77 +139,27 @@ void AppendTexts(std::string& out, const ReportValues& v, std::string_view ageTe
 
 }  // namespace
 
-std::string StatusText(RowStatus status) {
-  const std::string column(ColumnName(status.field));
-  switch (status.kind) {
-    case StatusKind::Ok:
-      return "ok";
-    case StatusKind::Missing:
-      return "missing:" + column;
-    case StatusKind::NotANumber:
-      return "not_a_number:" + column;
-    case StatusKind::OutOfRange:
-      return "out_of_range:" + column;
-    case StatusKind::BelowOne:
-      return "below_one:" + column;
-    case StatusKind::NoResult:
-      return "no_result";
-    case StatusKind::Malformed:
-      return "malformed";
-  }
-  return "?";
-}
-
-std::size_t StatusIndex(RowStatus status) {
-  switch (status.kind) {
-    case StatusKind::Ok:
-      return 0;
-    case StatusKind::NoResult:
-      return 1;
-    case StatusKind::Malformed:
-      return 2;
-    default:
-      return 3 + (static_cast<std::size_t>(status.kind) - 1) * kInputFieldCount +
-             static_cast<std::size_t>(status.field);
-  }
-}
-
-RowStatus StatusAt(std::size_t index) {
-  if (index < 3) {
-    constexpr std::array<StatusKind, 3> kPlain = {StatusKind::Ok, StatusKind::NoResult,
-                                                  StatusKind::Malformed};
-    return {kPlain[index], InputField::Age};
-  }
-  return {static_cast<StatusKind>((index - 3) / kInputFieldCount + 1),
-          static_cast<InputField>((index - 3) % kInputFieldCount)};
-}
-
-std::string_view ColumnName(InputField field) {
-  return kColumnNames[static_cast<std::size_t>(field)];
-}
-
-std::optional<InputField> FieldNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kColumnNames.size(); ++i) {
-    if (kColumnNames[i] == name) return static_cast<InputField>(i);
-  }
-  return std::nullopt;
-}
-
 CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rules) {
-  double value = 0.0;
-  if (rules.windowRules) {
+  double value = std::numeric_limits<double>::quiet_NaN();  // missing
+  if (rules.row.windowRules) {
     value = ParseLeadingNumber(cell);
-  } else {
-    const std::string_view text = TrimBlanks(cell);
-    if (text.empty()) return {0, StatusKind::Missing};
-    const std::optional<double> number = ParseWholeNumber(text, rules.decimalComma);
-    if (!number) return {0, StatusKind::NotANumber};
-    value = *number;
+    if (field == InputField::Gender && rules.sexWords) {
+      value = SexWordCode(TrimBlanks(cell), *rules.sexWords).value_or(value);
+    }
+  } else if (const std::string_view text = TrimBlanks(cell); !text.empty()) {
+    if (field == InputField::Gender && rules.sexWords) {
+      const std::optional<double> code = SexWordCode(text, *rules.sexWords);
+      if (!code) return {0, FieldStatus(StatusKind::OutOfRange, field)};
+      value = *code;
+    } else {
+      const std::optional<double> number = ParseWholeNumber(text, rules.decimalComma);
+      if (!number) return {0, FieldStatus(StatusKind::NotANumber, field)};
+      value = *number;
+    }
   }
-  if (rules.cholUnit == CholUnit::MmolPerL && IsCholesterol(field)) value *= kMgPerDlPerMmol;
-  const std::optional<std::int16_t> rounded = RoundToInt16(value);
-  if (!rounded) return {0, StatusKind::OutOfRange};
-  return {*rounded, StatusKind::Ok};
+  CellValue cellValue;
+  cellValue.status = ReadInput(field, value, rules.row, cellValue.value);
+  return cellValue;
 }
 
 std::string OutputHeader(const RowLayout& layout, const OutputFormat& format) {
@@ -239,7 +170,7 @@ std::string OutputHeader(const RowLayout& layout, const OutputFormat& format) {
   }
   out += format.delimiter;
   out += "status";
-  for (const std::string_view column : kNumberColumns) (out += format.delimiter) += column;
+  for (const std::string_view column : kValueNames) (out += format.delimiter) += column;
   if (format.texts) {
     for (std::size_t i = 0; i < 10; ++i)
       (out += format.delimiter) += "txtProbCHD_" + std::to_string(i);
@@ -248,16 +179,20 @@ std::string OutputHeader(const RowLayout& layout, const OutputFormat& format) {
   return out += '\n';
 }
 
-RowStatus AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>* fields,
-                    const RowLayout& layout, const CellRules& rules, const OutputFormat& format,
-                    std::string& out) {
+RowOutcome AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>* fields,
+                     const RowLayout& layout, const CellRules& rules, const OutputFormat& format,
+                     std::string& out) {
   const bool wellFormed = fields != nullptr && fields->size() == layout.columnCount;
-  RowStatus status{StatusKind::Malformed, InputField::Age};
-  std::expected<ReportValues, ReportError> values = std::unexpected(ReportError{});
+  RowOutcome outcome{kStatusMalformed, 0};
+  RowReport report;
   if (wellFormed) {
-    const std::expected<RiskInputs, RowStatus> inputs = ReadInputs(*fields, layout, rules);
-    if (inputs) values = CalcReportValues(*inputs);
-    status = !inputs ? inputs.error() : values ? RowStatus{} : StatusOf(values.error());
+    const std::expected<RiskInputs, StatusCode> inputs = ReadInputs(*fields, layout, rules);
+    if (inputs) {
+      report = ReportInputs(*inputs, rules.row);
+      outcome = {report.status, report.warnings};
+    } else {
+      outcome.status = inputs.error();
+    }
   }
   AppendUnsigned(out, rowNumber);
   if (layout.idColumn) {
@@ -267,19 +202,19 @@ RowStatus AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>
     }
   }
   out += format.delimiter;
-  out += StatusTexts()[StatusIndex(status)];
-  if (status.kind == StatusKind::Ok) {
-    AppendValues(out, *values, format);
+  out += StatusName(outcome.status);
+  if (outcome.status == kStatusOk) {
+    AppendValues(out, report.values, format);
     if (format.texts) {
       // The window echoes the age as typed; strict reading ignores the spaces around a cell.
       const std::string_view age = CellText(layout.sources[0], *fields);
-      AppendTexts(out, *values, rules.windowRules ? age : TrimBlanks(age), format);
+      AppendTexts(out, report.values, rules.row.windowRules ? age : TrimBlanks(age), format);
     }
   } else {
     out.append(format.texts ? 23 : 10, format.delimiter);
   }
   out += '\n';
-  return status;
+  return outcome;
 }
 
 }  // namespace kvo::batch

@@ -1,5 +1,6 @@
 // One data record of the input to one row of the output: which cells hold the eight values,
-// how a cell becomes a number, the status of the row and the text of its output row.
+// how a cell's text becomes a number, and the text of its output row. The numbers' rules, the
+// statuses and the column names are the core's (model/report_row.h).
 #pragma once
 
 #include <array>
@@ -9,54 +10,25 @@
 #include <string_view>
 #include <vector>
 
-#include "model/report_values.h"
+#include "model/report_row.h"
 
 namespace kvo::batch {
 
-enum class StatusKind : std::uint8_t {
-  Ok,
-  Missing,
-  NotANumber,
-  OutOfRange,
-  BelowOne,
-  NoResult,
-  Malformed,
-};
-
-struct RowStatus {
-  StatusKind kind = StatusKind::Ok;
-  InputField field = InputField::Age;  // for the kinds that name a column
-  friend bool operator==(const RowStatus&, const RowStatus&) = default;
-};
-
-// Statuses as the output writes them, e.g. "ok", "missing:hdl", "malformed".
-std::string StatusText(RowStatus status);
-
-// Every status, numbered densely, so that a run can count them in a fixed array.
-inline constexpr std::size_t kStatusCount = 3 + 4 * kInputFieldCount;
-std::size_t StatusIndex(RowStatus status);
-RowStatus StatusAt(std::size_t index);
-
-// The canonical column names, in the order of InputField: age, sex, tc, hdl, smoking, sbp,
-// diabetes, lvh.
-std::string_view ColumnName(InputField field);
-std::optional<InputField> FieldNamed(std::string_view name);
-
-enum class CholUnit : std::uint8_t { MgPerDl, MmolPerL };
-
 // How cells are read. Strict: the whole cell must be a number (decimal point, and the comma too
-// when `decimalComma`); empty cells are missing. Window rules: the leading number counts, as
-// the window reads its fields.
+// when `decimalComma`), an empty cell is missing, and the core's strict rules apply. Window
+// rules: the leading number counts, as the window reads its fields.
 struct CellRules {
-  bool windowRules = false;
+  InputRules row;
   bool decimalComma = false;
-  CholUnit cholUnit = CholUnit::MgPerDl;
+  // Sex codes that are words (M,F; muž,žena): a cell matches one, trimmed and without regard
+  // to case, or it is out of range. Each is kept case-folded.
+  std::optional<std::array<std::string, 2>> sexWords;
 };
 
-// A cell's value, or the status kind of its failure (Missing, NotANumber or OutOfRange).
+// A cell's value, or the status of its failure (missing, not_a_number or out_of_range).
 struct CellValue {
   std::int16_t value = 0;
-  StatusKind failure = StatusKind::Ok;
+  StatusCode status = kStatusOk;
 };
 CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rules);
 
@@ -82,10 +54,16 @@ struct OutputFormat {
 // The header line of the output, with its line break.
 std::string OutputHeader(const RowLayout& layout, const OutputFormat& format);
 
+// What a row came to: its status, and the plausibility warnings of its values.
+struct RowOutcome {
+  StatusCode status = kStatusOk;
+  std::uint8_t warnings = 0;
+};
+
 // Reads and reports one record that has been split into `fields` (nothing when malformed),
-// appends its output line to `out` and gives its status.
-RowStatus AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>* fields,
-                    const RowLayout& layout, const CellRules& rules, const OutputFormat& format,
-                    std::string& out);
+// appends its output line to `out` and gives its outcome.
+RowOutcome AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view>* fields,
+                     const RowLayout& layout, const CellRules& rules, const OutputFormat& format,
+                     std::string& out);
 
 }  // namespace kvo::batch

@@ -2,34 +2,58 @@
 
 #include <algorithm>
 #include <numeric>
-#include <vector>
 
 namespace kvo::batch {
+namespace {
+
+std::uint64_t Total(const StatusCounts& counts) {
+  return std::accumulate(counts.status.begin(), counts.status.end(), std::uint64_t{0});
+}
+
+std::string Rows(std::uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " row" : " rows");
+}
+
+}  // namespace
 
 std::string SummaryLine(const StatusCounts& counts) {
-  const std::uint64_t total = std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
-  const std::uint64_t ok = counts[StatusIndex(RowStatus{})];
-  std::string line = std::to_string(total) + (total == 1 ? " row: " : " rows: ") +
-                     std::to_string(ok) + " ok, " + std::to_string(total - ok) + " not ok";
+  const std::uint64_t total = Total(counts);
+  const std::uint64_t ok = counts.status[kStatusOk];
+  std::string line =
+      Rows(total) + ": " + std::to_string(ok) + " ok, " + std::to_string(total - ok) + " not ok";
   std::vector<std::size_t> failing;
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    if (counts[i] > 0 && StatusAt(i).kind != StatusKind::Ok) failing.push_back(i);
+  for (std::size_t i = 0; i < counts.status.size(); ++i) {
+    if (counts.status[i] > 0 && i != kStatusOk) failing.push_back(i);
   }
   // Most frequent first; equal counts keep the order of the statuses.
-  std::sort(failing.begin(), failing.end(), [&](std::size_t a, std::size_t b) {
-    return counts[a] != counts[b] ? counts[a] > counts[b] : a < b;
+  std::stable_sort(failing.begin(), failing.end(), [&](std::size_t a, std::size_t b) {
+    return counts.status[a] > counts.status[b];
   });
   for (std::size_t i = 0; i < failing.size(); ++i) {
     line += i == 0 ? " (" : ", ";
-    line += StatusText(StatusAt(failing[i])) + " " + std::to_string(counts[failing[i]]);
+    line += std::string(StatusName(static_cast<StatusCode>(failing[i]))) + " " +
+            std::to_string(counts.status[failing[i]]);
   }
   if (!failing.empty()) line += ")";
   return line;
 }
 
+std::vector<std::string> WarningLines(const StatusCounts& counts) {
+  std::vector<std::string> lines;
+  if (counts.ageOutsideFit > 0) {
+    lines.push_back("warning: " + Rows(counts.ageOutsideFit) +
+                    " aged outside 30-74, the ages the equation was fitted on");
+  }
+  if (counts.cholLooksMmol > 0) {
+    lines.push_back("warning: " + Rows(counts.cholLooksMmol) +
+                    " with tc below 20 or hdl below 5 mg/dl: if the file gives cholesterol in "
+                    "mmol/l, use --chol-unit mmol");
+  }
+  return lines;
+}
+
 bool AnyNotOk(const StatusCounts& counts) {
-  return std::accumulate(counts.begin(), counts.end(), std::uint64_t{0}) !=
-         counts[StatusIndex(RowStatus{})];
+  return Total(counts) != counts.status[kStatusOk];
 }
 
 }  // namespace kvo::batch

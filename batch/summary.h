@@ -1,7 +1,8 @@
-// The line that ends a run on standard error.
+// The lines that end a run on standard error.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "batch/pipeline.h"
 
@@ -10,6 +11,10 @@ namespace kvo::batch {
 // E.g. "1000 rows: 990 ok, 10 not ok (missing:hdl 6, not_a_number:age 4)": the statuses that
 // are not ok, most frequent first.
 std::string SummaryLine(const StatusCounts& counts);
+
+// One line for each plausibility warning that some rows raised, e.g. "warning: 3 rows aged
+// outside 30-74, the ages the equation was fitted on".
+std::vector<std::string> WarningLines(const StatusCounts& counts);
 
 // Whether any row's status is not ok.
 bool AnyNotOk(const StatusCounts& counts);

@@ -33,6 +33,10 @@ const std::string kOutHeader =
 const std::string kDefault =
     "0.07368667,0.11346615,0.15305644,0.19199498,0.23001406,0.056022458,15.977,3.4271073,"
     "1.201696,59.21793";
+// The same person as a woman, sex code 2.
+const std::string kWoman =
+    "0.047365356,0.07571418,0.10505738,0.13486895,0.16481306,0.024099296,9.4995,5.5963855,"
+    "1.4197478,62.443336";
 const std::string kEmptyNumbers = ",,,,,,,,,,";
 
 // `text`, written with commas and decimal points, as the tool writes it with `delimiter`.
@@ -218,6 +222,30 @@ std::vector<Case> CellRuleCases() {
        kSomeNotOk,
        Rows({"1,ok," + kDefault, "2,ok," + kDefault, "3,ok," + kDefault, "4,below_one:hdl" + none,
              "5,below_one:sbp" + none})},
+      {"a sex other than 1 or 2, and yes-no values other than 0 or 1",
+       kHeader + "\n" + With(Gender, "0") + "\n" + With(Gender, "3") + "\n" + With(Gender, "-1") +
+           "\n" + With(Smoking, "20") + "\n" + With(DM, "2") + "\n" + With(LVH, "5") + "\n" +
+           With(Smoking, "-1") + "\n" + With(Gender, "1.4") + "\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,out_of_range:sex" + none, "2,out_of_range:sex" + none, "3,out_of_range:sex" + none,
+             "4,out_of_range:smoking" + none, "5,out_of_range:diabetes" + none,
+             "6,out_of_range:lvh" + none, "7,out_of_range:smoking" + none, "8,ok," + kDefault})},
+      {"a code check is a cell check: the first failing column wins",
+       kHeader + "\n55,3,240,,1,130,0,0\n55,1,240,,5,130,0,0\n55,1,240,45,7,130,x,0\n",
+       {},
+       kSomeNotOk,
+       Rows(
+           {"1,out_of_range:sex" + none, "2,missing:hdl" + none, "3,out_of_range:smoking" + none})},
+      {"window rules keep any code, as the window does",
+       kHeader + "\n" + With(Gender, "0") + "\n" + With(Smoking, "20") + "\n",
+       {"--window-rules"},
+       kAllOk,
+       // Code 0 takes the female equation with the male lines; smoking 20 is a number to it.
+       Rows({"1,ok,0.047365356,0.07571418,0.10505738,0.13486895,0.16481306,0.024099296,15.977,"
+             "5.5963855,0.84414434,51.7407",
+             "2,ok,0.883467,0.90812117,0.9235956,0.9344228,0.9425074,0.056022458,15.977,16.679432,"
+             "5.8485494,156.39433"})},
   };
 }
 
@@ -248,11 +276,11 @@ std::vector<Case> OptionCases() {
        {"--column", "tc=TOTCHOL", "--column", "sbp= sysbp", "--set", "lvh=0"},
        kAllOk,
        Rows({"1,ok," + kDefault})},
-      {"--set overrides the file's column",
-       kHeader + "\n" + kPerson + "\n55,1,240,45,1,130,0,x\n",
-       {"--set", "lvh=0"},
+      {"--column in Czech, without regard to the case of its letters",
+       "VĚK,Pohlaví,tc,hdl,smoking,sbp,diabetes,lvh\n" + kPerson + "\n",
+       {"--column", "age=věk", "--column", "sex=POHLAVÍ"},
        kAllOk,
-       Rows({"1,ok," + kDefault, "2,ok," + kDefault})},
+       Rows({"1,ok," + kDefault})},
       {"--id, quoted where it must be",
        "id," + kHeader + "\n\"Novák, Jan\"," + kPerson + "\n\"a\"\"b\",55,1,240\n",
        {"--id", "ID"},
@@ -263,6 +291,23 @@ std::vector<Case> OptionCases() {
        {"--chol-unit", "mmol"},
        kSomeNotOk,
        Rows({"1,ok," + kDefault, "2,missing:hdl" + kEmptyNumbers})},
+      {"--sex-codes 1,0: the women coded 0 get the female equation and the female average",
+       kHeader + "\n" + kPerson + "\n55,0,240,45,1,130,0,0\n55,2,240,45,1,130,0,0\n",
+       {"--sex-codes", "1,0"},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kWoman, "3,out_of_range:sex" + kEmptyNumbers})},
+      {"--sex-codes in words, trimmed and without regard to case",
+       kHeader + "\n55, m ,240,45,1,130,0,0\n55,F,240,45,1,130,0,0\n55,x,240,45,1,130,0,0\n" +
+           "55,,240,45,1,130,0,0\n",
+       {"--sex-codes", "M,f"},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kWoman, "3,out_of_range:sex" + kEmptyNumbers,
+             "4,missing:sex" + kEmptyNumbers})},
+      {"--sex-codes in Czech words",
+       kHeader + "\n55,MUŽ,240,45,1,130,0,0\n55,Žena,240,45,1,130,0,0\n",
+       {"--sex-codes", "muž,žena"},
+       kAllOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kWoman})},
       {"--texts",
        kHeader + "\n" + kPerson + "\n55,1,240,0,1,130,0,0\n",
        {"--texts"},
@@ -300,6 +345,14 @@ TEST_F(BatchRun, UnusableHeaderOrOptionsWriteNoFile) {
       {kHeader + "\n", {"--column", "tc"}},
       {kHeader + "\n", {"--set", "lvh=ano"}},
       {kHeader + "\n", {"--set", "age=40000"}},
+      {kHeader + "\n", {"--set", "lvh=0"}},
+      {kHeader + "\n", {"--set", "sex=3"}},
+      {"A1,A2,sex,tc,hdl,smoking,sbp,diabetes,lvh\n", {"--column", "age=A1", "--column", "age=A2"}},
+      {"A1,sex,tc,hdl,smoking,sbp,diabetes\n",
+       {"--set", "lvh=0", "--set", "lvh=1", "--column", "age=A1"}},
+      {"A1,sex,tc,hdl,smoking,sbp,diabetes,lvh\n", {"--column", "age=A1", "--set", "age=70"}},
+      {kHeader + "\n", {"--sex-codes", "M"}},
+      {kHeader + "\n", {"--sex-codes", "m,M"}},
       {kHeader + "\n", {"--id", "patient"}},
       {kHeader + "\n", {"--delimiter", "|"}},
       {kHeader + "\n", {"--chol-unit", "g"}},

@@ -131,12 +131,15 @@ std::optional<Result> RunTool(const std::string& path, const Case& c, unsigned t
   }
   const std::vector<std::string> owned(fields.begin(), fields.end());
   RowRules rules;
-  rules.cells = {c.windowRules, delimiter == ';', c.mmol ? CholUnit::MmolPerL : CholUnit::MgPerDl};
+  rules.cells.row.windowRules = c.windowRules;
+  rules.cells.row.cholUnit = c.mmol ? kvo::CholUnit::MmolPerL : kvo::CholUnit::MgPerDl;
+  rules.cells.decimalComma = delimiter == ';';
   rules.format = {delimiter, delimiter == ';', c.texts};
   ColumnOptions options;
   if (c.id) options.id = "age";
   try {
-    rules.layout = MapColumns({owned.begin(), owned.end()}, options, rules.cells, input.Name());
+    rules.layout =
+        MapColumns({owned.begin(), owned.end()}, options, rules.cells, input.Name(), delimiter);
   } catch (const UsageError&) {
     return std::nullopt;
   }
@@ -154,22 +157,12 @@ bool IsFiniteNumber(std::string_view cell, bool decimalComma) {
   return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
-// The index of a status by its text; kStatusCount for none.
-std::size_t StatusNamed(std::string_view text) {
-  static const std::vector<std::string> texts = [] {
-    std::vector<std::string> all;
-    for (std::size_t i = 0; i < kStatusCount; ++i) all.push_back(StatusText(StatusAt(i)));
-    return all;
-  }();
-  return static_cast<std::size_t>(std::find(texts.begin(), texts.end(), text) - texts.begin());
-}
-
 void CheckRow(const std::vector<std::string_view>& row, std::size_t statusAt, bool decimalComma,
               std::vector<std::uint64_t>& seen) {
-  const std::size_t status = StatusNamed(row[statusAt]);
-  Check(status < kStatusCount, "a known status");
-  ++seen[status];
-  const bool ok = status == StatusIndex(RowStatus{});
+  const std::optional<kvo::StatusCode> status = kvo::StatusNamed(row[statusAt]);
+  Check(status.has_value(), "a known status");
+  ++seen[*status];
+  const bool ok = status == kvo::kStatusOk;
   for (std::size_t i = statusAt + 1; i < row.size(); ++i) {
     if (!ok) Check(row[i].empty(), "a row not ok has empty cells");
   }
@@ -186,7 +179,7 @@ void CheckOutput(const Result& result, const Case& c, std::size_t records) {
   std::string scratch;
   std::size_t columns = 0;
   std::uint64_t row = 0;
-  std::vector<std::uint64_t> seen(kStatusCount);
+  std::vector<std::uint64_t> seen(kvo::kStatusCount);
   while (!rest.empty()) {
     const std::size_t end = FindRecordEnd(rest, result.delimiter);
     Check(end != std::string_view::npos, "every output row ends with a line feed");
@@ -202,7 +195,8 @@ void CheckOutput(const Result& result, const Case& c, std::size_t records) {
     CheckRow(fields, statusAt, decimalComma, seen);
   }
   Check(row == records + 1, "one output row per record");
-  Check(std::equal(seen.begin(), seen.end(), result.counts.begin()), "counts match the rows");
+  Check(std::equal(seen.begin(), seen.end(), result.counts.status.begin()),
+        "counts match the rows");
 }
 
 }  // namespace
@@ -215,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckOutput(*one, c, CountDataRecords(c.text, one->delimiter));
   for (const unsigned threads : {2u, 3u}) {
     const std::optional<Result> more = RunTool(path, c, threads);
-    Check(more && more->out == one->out && more->counts == one->counts,
+    Check(more && more->out == one->out && more->counts.status == one->counts.status,
           "the same output at every thread count");
   }
   return 0;

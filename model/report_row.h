@@ -1,0 +1,120 @@
+// One person of a cohort as one row: eight numbers, each possibly missing, to a status and the
+// report's ten numbers. The batch tool, the R package and the Python module all read their rows
+// through these functions and name their columns and statuses from these tables, so that the
+// three give every row the same status and the same bits.
+//
+// The rules, for each input in the order of InputField (the first failing input names the
+// status): a NaN is missing; tc and hdl in mmol/l are multiplied by 38.67; the value is rounded
+// to an integer, halves to even, as the window rounds; it must fit -32768..32767; the sex must
+// be one of the two sex codes, and smoking, diabetes and lvh 0 or 1. Then age, tc, hdl and sbp
+// must be at least 1, and the equation must give finite numbers.
+// Example: 55, 1, 240, 45, 1, 130, 0, 0 gives "ok" and p10 0.19199498f; hdl NaN gives
+// "missing:hdl"; sex 3 gives "out_of_range:sex".
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "model/report_values.h"
+
+namespace kvo {
+
+// The eight inputs' column names, in the order of InputField.
+inline constexpr std::array<std::string_view, kInputFieldCount> kInputNames = {
+    "age", "sex", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh"};
+
+// The ten numbers of a row, in the order in which every front end writes them.
+inline constexpr std::size_t kRowValueCount = 10;
+inline constexpr std::array<std::string_view, kRowValueCount> kValueNames = {
+    "p4", "p6", "p8", "p10", "p12", "p10_ideal", "avg_pct", "rel_ideal", "rel_avg", "infarct_age"};
+using RowValues = std::array<float, kRowValueCount>;
+RowValues ValuesInColumnOrder(const ReportValues& values);
+
+// --- Statuses -----------------------------------------------------------------------------
+// Every status has a small dense code, so that front ends keep one byte per row and count
+// statuses in a fixed array: 0 ok, 1 no_result, 2 malformed, then for each of the kinds that
+// name an input the eight inputs in their order ("missing:age" ... "below_one:lvh").
+enum class StatusKind : std::uint8_t {
+  Ok,
+  NoResult,
+  Malformed,
+  Missing,
+  NotANumber,
+  OutOfRange,
+  BelowOne
+};
+using StatusCode = std::uint8_t;
+inline constexpr std::size_t kStatusCount = 3 + 4 * kInputFieldCount;
+inline constexpr StatusCode kStatusOk = 0, kStatusNoResult = 1, kStatusMalformed = 2;
+
+constexpr StatusCode FieldStatus(StatusKind kind, InputField field) {
+  return static_cast<StatusCode>(
+      3 +
+      (static_cast<std::size_t>(kind) - static_cast<std::size_t>(StatusKind::Missing)) *
+          kInputFieldCount +
+      static_cast<std::size_t>(field));
+}
+constexpr StatusKind KindOf(StatusCode code) {
+  if (code < 3) return static_cast<StatusKind>(code);
+  return static_cast<StatusKind>(static_cast<std::size_t>(StatusKind::Missing) +
+                                 (code - 3u) / kInputFieldCount);
+}
+
+// "ok", "no_result", "malformed", "missing:age", ... "below_one:lvh"; "" for no status.
+std::string_view StatusName(StatusCode code);
+std::optional<StatusCode> StatusNamed(std::string_view name);
+
+// --- Reading the inputs ---------------------------------------------------------------------
+enum class CholUnit : std::uint8_t { MgPerDl, MmolPerL };
+
+struct InputRules {
+  // The window's own reading: any integer is taken as it is, with no check of the codes.
+  bool windowRules = false;
+  CholUnit cholUnit = CholUnit::MgPerDl;
+  // The values that code a man and a woman in the data; they become the sex codes 1 and 2.
+  double maleCode = 1, femaleCode = 2;
+};
+
+// Plausibility, reported beside the status and never changing it.
+enum RowWarning : std::uint8_t {
+  kAgeOutsideFit = 1,  // outside 30..74, the ages the equation was fitted on
+  kCholLooksMmol = 2,  // tc below 20 or hdl below 5 in mg/dl: probably mmol/l
+};
+
+// One input's number to the equation's integer, by the rules above. Gives kStatusOk and sets
+// `out`, or the status of the failure (missing, out_of_range). Example: tc 6.2 in mmol/l
+// becomes 240 (6.2 * 38.67 = 239.754).
+StatusCode ReadInput(InputField field, double value, const InputRules& rules,
+                     std::int16_t& out) noexcept;
+
+struct RowReport {
+  StatusCode status = kStatusOk;
+  std::uint8_t warnings = 0;  // RowWarning bits, for rows whose inputs could be read
+  ReportValues values{};      // meaningful only when status is kStatusOk
+};
+
+// The report of inputs that have been read: below_one for the first of age, tc, hdl and sbp
+// below 1, no_result when the equation has no finite result, or ok with the values.
+RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexcept;
+
+// The whole row from eight numbers in the order of InputField, NaN for a missing one.
+RowReport ReportRow(std::span<const double, kInputFieldCount> inputs,
+                    const InputRules& rules) noexcept;
+
+// Many rows at once, for the bindings. Each input column holds `rows` values, or a single one
+// that serves every row. The outputs hold `rows` entries; the values are NaN where a row is not
+// ok. `warnings` may be empty.
+struct RowBlock {
+  std::size_t rows = 0;
+  std::array<std::span<const double>, kInputFieldCount> inputs;
+  std::span<StatusCode> status;
+  std::array<std::span<float>, kRowValueCount> values;
+  std::span<std::uint8_t> warnings;
+};
+void ReportRows(const RowBlock& block, const InputRules& rules) noexcept;
+
+}  // namespace kvo
