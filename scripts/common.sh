@@ -3,16 +3,15 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# To build and run the program and the batch tool (CLI11 parses the tool's options, help2man
-# makes its man page from --help).
+# To build and run the program and the batch tool (CLI11 parses the tool's options).
 RUNTIME_PACKAGES=(
-  g++ cmake ninja-build pkg-config libcli11-dev help2man
+  g++ cmake ninja-build pkg-config libcli11-dev
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   fonts-wine fonts-lato fonts-dejavu-core fontconfig
 )
-# To build the Debian packages (scripts/package.sh): dpkg-buildflags, and dpkg-shlibdeps with
-# file for CPack.
-PACKAGE_PACKAGES=(dpkg-dev file)
+# To build the Debian packages (scripts/package.sh): dpkg-buildflags, dpkg-shlibdeps with file
+# for CPack, and help2man for the batch tool's man page, made from its --help.
+PACKAGE_PACKAGES=(dpkg-dev file help2man)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream

@@ -8,7 +8,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$ROOT/scripts/ensure-packages.sh" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 dir="$ROOT/build/test"
-args=(-DKVO_WERROR=ON)
+args=(-DKVO_WERROR=ON -DKVO_MAN_PAGES=ON)
 if [ "${1:-}" = --sanitize ]; then
   dir="$ROOT/build/asan"
   args+=(-DKVO_SANITIZE=ON -DKVO_BUILD_BENCH=OFF)
