@@ -13,6 +13,7 @@
 
 #include "infarct_age_window/vorlek.h"
 #include "main_window/tavfram1.h"
+#include "tests/support/theme_palettes.h"
 #include "window_common/text_contrast.h"
 #include "window_common/window_metrics.h"
 
@@ -21,25 +22,6 @@ namespace {
 // WCAG 2: 4.5:1 for text, 3:1 for large text (18 pt, or 14 pt bold).
 constexpr double kTextRatio = 4.5;
 constexpr double kLargeTextRatio = 3.0;
-
-// GNOME's Adwaita dark, as its platform theme hands it to Qt programs.
-QPalette DarkPalette() {
-  QPalette palette(QColor(238, 238, 236), QColor(53, 53, 53), QColor(80, 80, 80),
-                   QColor(27, 27, 27), QColor(40, 40, 40), QColor(255, 255, 255), Qt::white,
-                   QColor(45, 45, 45), QColor(53, 53, 53));
-  palette.setColor(QPalette::Highlight, QColor(21, 83, 158));
-  palette.setColor(QPalette::HighlightedText, Qt::white);
-  return palette;
-}
-
-// A high-contrast black scheme: white text on black everywhere.
-QPalette HighContrastDarkPalette() {
-  QPalette palette(Qt::white, Qt::black, QColor(128, 128, 128), QColor(64, 64, 64),
-                   QColor(96, 96, 96), Qt::white, Qt::white, Qt::black, Qt::black);
-  palette.setColor(QPalette::Highlight, QColor(26, 235, 255));
-  palette.setColor(QPalette::HighlightedText, Qt::black);
-  return palette;
-}
 
 std::unique_ptr<QWidget> MakeWindow(const QString& name) {
   if (name == "Tavfram1") return std::make_unique<kvo::Tavfram1>();
@@ -129,8 +111,8 @@ void CaptionContrastTest::everyCaptionIsReadable_data() {
   QTest::addColumn<QString>("window");
   const std::pair<const char*, QPalette> palettes[] = {
       {"light", QApplication::palette()},
-      {"dark", DarkPalette()},
-      {"high-contrast dark", HighContrastDarkPalette()},
+      {"dark", kvo::test::DarkPalette()},
+      {"high-contrast dark", kvo::test::HighContrastDarkPalette()},
   };
   for (const auto& [theme, palette] : palettes) {
     for (const char* window : {"Tavfram1", "Vorlek"}) {
