@@ -15,6 +15,7 @@
 #include "main_window/svg_picture.h"
 #include "window_common/accessible_names.h"
 #include "window_common/message_box.h"
+#include "window_common/text_contrast.h"
 #include "window_common/window_metrics.h"
 
 // Q_INIT_RESOURCE must be called outside any namespace; the resources live in a static library.
@@ -198,8 +199,15 @@ void SetColours(QWidget* widget, QColor background, QColor text) {
   palette.setColor(QPalette::Window, background);
   palette.setColor(QPalette::WindowText, text);
   palette.setColor(QPalette::Button, background);
+  palette.setColor(QPalette::ButtonText, text);
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+}
+
+// A fixed background with the theme's text colour where that reads on it: a dark theme's light
+// text would vanish on the window's grey.
+void SetFixedBackground(QWidget* widget, QColor background, QPalette::ColorRole themeText) {
+  SetColours(widget, background, ReadableTextOn(background, widget->palette().color(themeText)));
 }
 
 void ApplyLook(QWidget* widget, Look look) {
@@ -224,7 +232,7 @@ void ApplyLook(QWidget* widget, Look look) {
       widget->setFont(LargeBoldFont());
       break;
     case Look::GreyButton:
-      SetColours(widget, kWindowGrey, widget->palette().color(QPalette::ButtonText));
+      SetFixedBackground(widget, kWindowGrey, QPalette::ButtonText);
       break;
   }
 }
@@ -279,7 +287,7 @@ void Tavfram1::createClientArea() {
   clientArea_->setObjectName("clientArea");
   clientArea_->setFont(DefaultWindowFont());
   clientArea_->setFixedSize(TwipsSize(9645, 6600));
-  SetColours(clientArea_, kWindowGrey, clientArea_->palette().color(QPalette::WindowText));
+  SetFixedBackground(clientArea_, kWindowGrey, QPalette::WindowText);
   for (const ControlSpec& entry : kControls) createControl(entry);
   NameControls(clientArea_, kAccessibleNames);
   // The controls keep their places whatever the window's size.

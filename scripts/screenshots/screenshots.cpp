@@ -1,5 +1,7 @@
 // Saves pictures of the windows for the README and for a person to look at.
-// Usage: screenshots OUTPUT_DIR SUFFIX   (run with QT_QPA_PLATFORM=offscreen, QT_SCALE_FACTOR)
+// Usage: screenshots OUTPUT_DIR SUFFIX [dark]
+// Run with QT_QPA_PLATFORM=offscreen and QT_SCALE_FACTOR; "dark" shows the windows under a dark
+// desktop theme's palette.
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -7,6 +9,7 @@
 #include <QPushButton>
 
 #include "main_window/tavfram1.h"
+#include "tests/support/theme_palettes.h"
 #include "window_common/window_metrics.h"
 
 int main(int argc, char* argv[]) {
@@ -14,6 +17,8 @@ int main(int argc, char* argv[]) {
   if (argc < 3) return 2;
   const QDir output(argv[1]);
   const QString suffix = argv[2];
+  // As a platform theme does, before any window exists.
+  if (argc > 3 && QString(argv[3]) == "dark") QApplication::setPalette(kvo::test::DarkPalette());
   QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
   kvo::LoadWindowFonts();
 
