@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::int16_t kWarningAgeBelow = 25;
 
+// The program's own words, kept exactly as it has always shown them, spaces included: the
+// unaccented "behem prístích" and the trailing spaces of the years and the age echo are not typos.
 constexpr std::string_view kPercent = " %";
 constexpr std::string_view kTimes = " krát ";
 constexpr std::string_view kYears = " let  ";

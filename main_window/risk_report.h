@@ -25,7 +25,9 @@ struct BoxText {
 using ReportTexts = std::array<BoxText, 13>;
 
 struct RiskReport {
-  bool ageWarning;    // the age is below 25
+  // The age is below 25. The window cannot wait for this flag: it shows the warning before it
+  // computes the report, from AgeWarningDue; the flag serves callers without a window.
+  bool ageWarning;
   ReportTexts texts;  // in the order of writing
 };
 

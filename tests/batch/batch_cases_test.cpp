@@ -390,10 +390,11 @@ TEST_F(BatchRun, RowsReportWhatTheWindowShowsForTheSameTexts) {
     std::string line, scratch;
     std::getline(lines, line);
     std::vector<std::string_view> cells;
-    ASSERT_TRUE(kvo::batch::SplitRecord(line, ',', cells, scratch));
-    ASSERT_EQ(cells.size(), 2u + 10u + 13u);
     const auto report = kvo::CalcRiskReport(person, ".");
-    ASSERT_TRUE(report.has_value());
+    const bool split = kvo::batch::SplitRecord(line, ',', cells, scratch);
+    EXPECT_TRUE(split && cells.size() == 2u + 10u + 13u) << line;
+    EXPECT_TRUE(report.has_value());
+    if (!split || cells.size() != 2u + 10u + 13u || !report) continue;
     for (std::size_t i = 0; i < report->texts.size(); ++i) {
       EXPECT_EQ(cells[12 + i], report->texts[i].text) << report->texts[i].box;
     }

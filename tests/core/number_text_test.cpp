@@ -8,6 +8,7 @@
 #include <iomanip>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,7 @@ TEST(ParseWholeNumber, ReadsAWholeTextAsTheLeadingNumberRuleDoes) {
                                             kTinyFraction};
   for (const std::string& text : numbers) {
     SCOPED_TRACE(text);
-    const std::optional<double> whole = ParseWholeNumber(text, false);
-    ASSERT_TRUE(whole.has_value());
-    EXPECT_EQ(*whole, ParseLeadingNumber(text));
+    EXPECT_EQ(ParseWholeNumber(text, false), ParseLeadingNumber(text));
   }
   for (const char* text :
        {"", " 5", "5 ", "+", "-", ".", "1e3", "12,5", "1.2.3", "abc", "0x10", "5%", "- 1"}) {
@@ -233,12 +232,22 @@ TEST(FormatFixed, JudgesEveryHalfOnTheShortestText) {
     values.push_back(half);
   }
   for (float v = 999990.0f; v < 1000010.0f; v = std::nextafter(v, 2e6f)) values.push_back(v);
+  // Every value that fails is counted; the first few are shown, so that a fault does not
+  // flood the log with thousands of its neighbours.
+  std::size_t failures = 0;
+  std::ostringstream shown;
   for (const float value : values) {
     for (const float signedValue : {value, -value}) {
-      ASSERT_EQ(FormatFixed(signedValue, "#0.0", ","), RoundShortestText(signedValue))
-          << std::setprecision(9) << signedValue;
+      const std::string text = FormatFixed(signedValue, "#0.0", ",");
+      const std::string expected = RoundShortestText(signedValue);
+      if (text == expected) continue;
+      if (++failures <= 10) {
+        shown << std::setprecision(9) << signedValue << " gives " << text << ", not " << expected
+              << "\n";
+      }
     }
   }
+  EXPECT_EQ(failures, 0u) << shown.str();
 }
 
 }  // namespace

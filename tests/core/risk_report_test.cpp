@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 
@@ -110,21 +111,34 @@ const ReportCase kReportCases[] = {
      {{"txtProbCHD_6", "0,1 %"}, {"txtProbCHD_9", "2,9 krát "}, {"txtVorlek", "22,5 let  "}}},
 };
 
-TEST(CalcRiskReport, ComposesEachCasesTexts) {
-  for (const ReportCase& c : kReportCases) {
-    SCOPED_TRACE(c.name);
-    const auto report = CalcRiskReport(c.fields, c.separator);
-    ASSERT_TRUE(report.has_value());
-    EXPECT_EQ(report->ageWarning, c.warning);
-    EXPECT_EQ(AgeWarningDue(c.fields[0]), c.warning);
-    for (const BoxText& written : report->texts) {
-      const auto expected = c.texts.find(written.box);
-      if (expected != c.texts.end()) {
-        EXPECT_EQ(written.text, expected->second) << written.box;
-      }
+// A test's name from a case's name: letters and digits kept, everything else an underscore.
+template <typename Case>
+std::string RowName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+class ReportCases : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportCases, ComposeTheCasesTexts) {
+  const ReportCase& c = GetParam();
+  const auto report = CalcRiskReport(c.fields, c.separator);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->ageWarning, c.warning);
+  EXPECT_EQ(AgeWarningDue(c.fields[0]), c.warning);
+  for (const BoxText& written : report->texts) {
+    const auto expected = c.texts.find(written.box);
+    if (expected != c.texts.end()) {
+      EXPECT_EQ(written.text, expected->second) << written.box;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(CalcRiskReport, ReportCases, ::testing::ValuesIn(kReportCases),
+                         RowName<ReportCase>);
 
 struct ErrorCase {
   const char* name;
@@ -172,14 +186,17 @@ const ErrorCase kErrorCases[] = {
      {ReportErrorKind::NoFiniteResult, InputField::Age}},
 };
 
-TEST(CalcRiskReport, GivesNoReportOutsideItsLimits) {
-  for (const ErrorCase& c : kErrorCases) {
-    SCOPED_TRACE(c.name);
-    const auto report = CalcRiskReport(c.fields, ",");
-    ASSERT_FALSE(report.has_value());
-    EXPECT_EQ(report.error(), c.expected);
-  }
+class ErrorCases : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ErrorCases, GiveNoReportOutsideTheLimits) {
+  const ErrorCase& c = GetParam();
+  const auto report = CalcRiskReport(c.fields, ",");
+  ASSERT_FALSE(report.has_value());
+  EXPECT_EQ(report.error(), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(CalcRiskReport, ErrorCases, ::testing::ValuesIn(kErrorCases),
+                         RowName<ErrorCase>);
 
 TEST(CalcRiskReport, ReportsTheYoungestAgesThatStillHaveAnIdealRisk) {
   // The ideal person's probability first rises above 0 at 2 for men and 16 for women.
