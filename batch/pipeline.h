@@ -32,7 +32,7 @@ StatusCounts RunPipeline(InputReader& input, const RowRules& rules, unsigned thr
                          const ProgressCallback& progress);
 
 // The output rows of records given as text, numbered from `firstRow`: the same work as a
-// worker does on one chunk, for tests and benchmarks. `tooLong` marks no record.
+// worker does on one chunk, for tests and benchmarks. None is marked malformed.
 StatusCounts ReportRecords(const std::vector<std::string_view>& records, std::uint64_t firstRow,
                            const RowRules& rules, std::string& out);
 
