@@ -52,14 +52,23 @@ std::uint64_t InputReader::Consumed() const {
 }
 
 bool InputReader::ReadRaw(std::string& into) {
+  // A regular file is read no further than its size and one byte more, to see its end: a small
+  // file then costs a small buffer.
+  const std::size_t want =
+      size_ && rawRead_ <= *size_
+          ? static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, *size_ - rawRead_ + 1))
+          : kReadBytes;
+  // Without zeroing the new bytes first. Debian's libstdc++ 12 gives the callback the capacity
+  // rather than the size asked for, so the offset is taken from `old`.
   const std::size_t old = into.size();
-  into.resize(old + kReadBytes);
   ssize_t got = 0;
-  do {
-    got = ::read(fd_, into.data() + old, kReadBytes);
-  } while (got < 0 && errno == EINTR);
+  into.resize_and_overwrite(old + want, [&](char* data, std::size_t) {
+    do {
+      got = ::read(fd_, data + old, want);
+    } while (got < 0 && errno == EINTR);
+    return old + static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+  });
   if (got < 0) Fail(name_, "read", errno);
-  into.resize(old + static_cast<std::size_t>(got));
   rawRead_ += static_cast<std::uint64_t>(got);
   if (got == 0) eof_ = true;
   return got > 0;

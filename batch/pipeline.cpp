@@ -215,6 +215,17 @@ StatusCounts RunPipeline(InputReader& input, const RowRules& rules, unsigned thr
   return counts;
 }
 
+StatusCounts ReportInput(InputReader& input, const RowRules& rules, std::string& out) {
+  SplitBuffers buffers;
+  StatusCounts counts{};
+  std::uint64_t row = 1;
+  while (const std::optional<InputRecord> record = input.Next()) {
+    ReportOne(record->text, record->tooLong || record->malformed, row++, rules, buffers, out,
+              counts);
+  }
+  return counts;
+}
+
 StatusCounts ReportRecords(const std::vector<std::string_view>& records, std::uint64_t firstRow,
                            const RowRules& rules, std::string& out) {
   SplitBuffers buffers;
