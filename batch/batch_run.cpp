@@ -22,19 +22,6 @@ void PrintLine(const std::string& line) {
   std::fputs(("riziko-infarktu-batch: " + line + "\n").c_str(), stderr);
 }
 
-// The header record, split; throws InputError when there is none to read.
-std::vector<std::string> ReadHeader(InputReader& input, char delimiter) {
-  const std::optional<InputRecord> header = input.Next();
-  if (!header) throw InputError(input.Name() + ": empty input, no header line");
-  std::vector<std::string_view> fields;
-  std::string scratch;
-  if (header->tooLong || !SplitRecord(header->text, delimiter, fields, scratch)) {
-    throw InputError(input.Name() + ": the header line is malformed");
-  }
-  // The views point into the reader's buffer, which the next read reuses.
-  return {fields.begin(), fields.end()};
-}
-
 RowRules MakeRules(const Options& options, InputReader& input, char delimiter) {
   RowRules rules;
   rules.cells.row.windowRules = options.windowRules;
@@ -42,15 +29,32 @@ RowRules MakeRules(const Options& options, InputReader& input, char delimiter) {
   rules.cells.decimalComma = delimiter == ';';
   if (options.sexCodes) ApplySexCodes(*options.sexCodes, rules.cells);
   rules.format = {delimiter, delimiter == ';', options.texts};
-  const std::vector<std::string> header = ReadHeader(input, delimiter);
+  const std::vector<std::string> header = input.ReadHeader();
   rules.layout = MapColumns({header.begin(), header.end()}, options.columns, rules.cells,
                             input.Name(), delimiter);
   return rules;
 }
 
+// A header whose open quote took the whole rest of the input along would give no row, and
+// "0 rows" would pass for success.
+void CheckSomethingWasRead(const InputReader& input, const StatusCounts& counts) {
+  std::uint64_t rows = 0;
+  for (const std::uint64_t count : counts.status) rows += count;
+  if (rows == 0 && input.HeaderLines() > 1) {
+    throw InputError(input.Name() + ": the header spans " + std::to_string(input.HeaderLines()) +
+                     " lines and no record follows it: is a quote in it left open?");
+  }
+}
+
 int Run(const Options& options) {
-  InputReader input(options.input);
-  const char delimiter = options.delimiter.value_or(DetectDelimiter(input.PeekFirstLine()));
+  InputReader input(options.input, options.encoding);
+  const std::string_view firstLine = input.PeekFirstLine();
+  if (input.EncodingGuessed() && !options.quiet) {
+    PrintLine(input.Name() +
+              ": the header line is not UTF-8; reading the input as windows-1250 "
+              "(--encoding sets the encoding)");
+  }
+  const char delimiter = options.delimiter.value_or(DetectDelimiter(firstLine));
   input.SetDelimiter(delimiter);
   const RowRules rules = MakeRules(options, input, delimiter);
 
@@ -61,6 +65,7 @@ int Run(const Options& options) {
       input, rules, options.jobs, [&](std::string_view rows) { output.Write(rows); },
       [&](std::uint64_t rows, std::uint64_t bytes) { progress.Update(rows, bytes); });
   progress.Erase();
+  CheckSomethingWasRead(input, counts);
   output.Commit();
   if (!options.quiet) {
     std::fprintf(stderr, "%s\n", SummaryLine(counts).c_str());

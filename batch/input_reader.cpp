@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,7 +14,9 @@ namespace kvo::batch {
 namespace {
 
 constexpr std::size_t kReadBytes = std::size_t{256} << 10;
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LEBom = "\xFF\xFE", kUtf16BEBom = "\xFE\xFF";
+constexpr std::string_view kLineEnds = "\r\n";
 
 [[noreturn]] void Fail(const std::string& name, const char* what, int error) {
   throw InputError("cannot " + std::string(what) + " " + name + ": " + std::strerror(error));
@@ -21,7 +24,8 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 }  // namespace
 
-InputReader::InputReader(const std::string& path) : name_(path == "-" ? "standard input" : path) {
+InputReader::InputReader(const std::string& path, std::optional<TextEncoding> encoding)
+    : name_(path == "-" ? "standard input" : path), askedEncoding_(encoding) {
   if (path == "-") {
     fd_ = STDIN_FILENO;
   } else {
@@ -40,26 +44,57 @@ InputReader::~InputReader() {
   if (ownsFd_) ::close(fd_);
 }
 
+std::uint64_t InputReader::Consumed() const {
+  if (textMade_ == rawRead_) return consumed_;
+  // Converted text is longer or shorter than its input: scale, for the progress bar.
+  return static_cast<std::uint64_t>(static_cast<double>(consumed_) * static_cast<double>(rawRead_) /
+                                    static_cast<double>(std::max<std::uint64_t>(textMade_, 1)));
+}
+
+bool InputReader::ReadRaw(std::string& into) {
+  // A regular file is read no further than its size and one byte more, to see its end: a small
+  // file then costs a small buffer.
+  const std::size_t want =
+      size_ && rawRead_ <= *size_
+          ? static_cast<std::size_t>(std::min<std::uint64_t>(kReadBytes, *size_ - rawRead_ + 1))
+          : kReadBytes;
+  // Without zeroing the new bytes first. Debian's libstdc++ 12 gives the callback the capacity
+  // rather than the size asked for, so the offset is taken from `old`.
+  const std::size_t old = into.size();
+  ssize_t got = 0;
+  into.resize_and_overwrite(old + want, [&](char* data, std::size_t) {
+    do {
+      got = ::read(fd_, data + old, want);
+    } while (got < 0 && errno == EINTR);
+    return old + static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+  });
+  if (got < 0) Fail(name_, "read", errno);
+  rawRead_ += static_cast<std::uint64_t>(got);
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+void InputReader::Convert(std::size_t from) {
+  const std::size_t used = AppendAsUtf8(raw_, encoding_, eof_, buffer_);
+  raw_.erase(0, used);
+  textMade_ += buffer_.size() - from;
+}
+
 bool InputReader::ReadMore() {
   if (eof_) return false;
   Compact();
   const std::size_t old = buffer_.size();
-  buffer_.resize(old + kReadBytes);
-  ssize_t got = 0;
-  do {
-    got = ::read(fd_, buffer_.data() + old, kReadBytes);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) Fail(name_, "read", errno);
-  buffer_.resize(old + static_cast<std::size_t>(got));
-  if (got == 0) eof_ = true;
-  if (!bomChecked_ && (buffer_.size() >= kBom.size() || eof_)) {
-    bomChecked_ = true;
-    if (std::string_view(buffer_).starts_with(kBom)) {
-      begin_ += kBom.size();
-      consumed_ += kBom.size();
-    }
+  bool got = false;
+  if (encoding_ == TextEncoding::Utf8) {
+    got = ReadRaw(buffer_);  // UTF-8 goes straight into the text: no copy
+    textMade_ += buffer_.size() - old;
+  } else {
+    got = ReadRaw(raw_);
+    Convert(old);
   }
-  return got > 0;
+  if (lineEndIsCr_)
+    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(old), buffer_.end(), '\r', '\n');
+  return got;
 }
 
 void InputReader::Compact() {
@@ -68,7 +103,70 @@ void InputReader::Compact() {
   begin_ = 0;
 }
 
+void InputReader::Start() {
+  if (started_) return;
+  started_ = true;
+  // The raw header line and the byte after its end (CR or CRLF), up to the limit.
+  for (;;) {
+    const std::size_t end = buffer_.find_first_of(kLineEnds);
+    if (eof_ || buffer_.size() > kMaxRecordBytes ||
+        (end != std::string::npos && end + 2 < buffer_.size())) {
+      break;
+    }
+    ReadRaw(buffer_);
+  }
+  ChooseEncoding();
+  ChooseLineEnd();
+}
+
+void InputReader::ChooseEncoding() {
+  const std::string_view text = buffer_;
+  std::size_t mark = 0;
+  if (text.starts_with(kUtf16LEBom)) {
+    encoding_ = TextEncoding::Utf16LE;
+    mark = kUtf16LEBom.size();
+  } else if (text.starts_with(kUtf16BEBom)) {
+    encoding_ = TextEncoding::Utf16BE;
+    mark = kUtf16BEBom.size();
+  } else if (text.starts_with(kUtf8Bom)) {
+    begin_ = consumed_ = kUtf8Bom.size();
+  } else if (askedEncoding_) {
+    encoding_ = *askedEncoding_;
+  } else {
+    const std::size_t end = std::min(text.find_first_of(kLineEnds), kMaxRecordBytes);
+    const bool cut = end == kMaxRecordBytes;
+    if (!IsValidUtf8(text.substr(0, end), cut)) {
+      encoding_ = TextEncoding::Windows1250;
+      encodingGuessed_ = true;
+    }
+  }
+  if (encoding_ == TextEncoding::Utf8) {
+    textMade_ = buffer_.size();
+    return;
+  }
+  raw_ = buffer_.substr(mark);
+  buffer_.clear();
+  Convert(0);
+}
+
+void InputReader::ChooseLineEnd() {
+  for (;;) {
+    const std::string_view rest = std::string_view(buffer_).substr(begin_);
+    const std::size_t end = rest.find_first_of(kLineEnds);
+    if (end != std::string_view::npos && (end + 1 < rest.size() || eof_)) {
+      lineEndIsCr_ = rest[end] == '\r' && (end + 1 == rest.size() || rest[end + 1] != '\n');
+      break;
+    }
+    if (end == std::string_view::npos && (eof_ || rest.size() > kMaxRecordBytes)) break;
+    ReadMore();
+  }
+  // From here on CR is read as LF: a CRLF then gives an empty line, which is skipped.
+  if (lineEndIsCr_)
+    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_), buffer_.end(), '\r', '\n');
+}
+
 std::string_view InputReader::PeekFirstLine() {
+  Start();
   for (;;) {
     const std::string_view rest = std::string_view(buffer_).substr(begin_);
     const std::size_t end = rest.find('\n');
@@ -76,6 +174,20 @@ std::string_view InputReader::PeekFirstLine() {
     if (rest.size() >= kMaxRecordBytes || eof_) return rest.substr(0, kMaxRecordBytes);
     ReadMore();  // moves the buffer: look again
   }
+}
+
+std::vector<std::string> InputReader::ReadHeader() {
+  const std::optional<InputRecord> header = Next();
+  if (!header) throw InputError(name_ + ": empty input, no header line");
+  if (header->tooLong) throw InputError(name_ + ": the header line is longer than 1 MiB");
+  if (header->malformed || !SplitRecord(header->text, delimiter_, fields_, scratch_)) {
+    throw InputError(name_ + ": the header line is malformed");
+  }
+  headerLines_ =
+      1 + static_cast<std::size_t>(std::count(header->text.begin(), header->text.end(), '\n'));
+  fieldCount_ = fields_.size();
+  // The views point into the buffer, which the next read reuses.
+  return {fields_.begin(), fields_.end()};
 }
 
 void InputReader::SkipPastLineBreak() {
@@ -92,32 +204,65 @@ void InputReader::SkipPastLineBreak() {
   }
 }
 
+bool InputReader::IsWholeRecord(std::string_view record) {
+  if (!SplitRecord(record, delimiter_, fields_, scratch_)) return false;
+  return !fieldCount_ || fields_.size() == *fieldCount_;
+}
+
 std::optional<InputRecord> InputReader::Next() {
+  Start();
+  if (skipPending_) {
+    // The rest of an overlong line, skipped only now, so that an overlong header (/dev/zero)
+    // is refused without reading on.
+    skipPending_ = false;
+    SkipPastLineBreak();
+  }
   for (;;) {
     const std::string_view rest = std::string_view(buffer_).substr(begin_);
     const std::string_view window = rest.substr(0, kMaxRecordBytes + 1);
-    const std::size_t end = FindRecordEnd(window, delimiter_);
-    const bool complete = end != std::string_view::npos;
-    if (!complete && window.size() <= kMaxRecordBytes && !eof_) {
-      ReadMore();  // moves the buffer, even at the end: look again
-      continue;
+    const std::size_t lineEnd = window.find('\n');
+    if (lineEnd == std::string_view::npos) {
+      if (window.size() <= kMaxRecordBytes && !eof_) {
+        ReadMore();  // moves the buffer, even at the end: look again
+        continue;
+      }
+      if (rest.empty()) return std::nullopt;
+      if (window.size() > kMaxRecordBytes) {
+        // Too long: the rest of the line is skipped on the next call.
+        begin_ += kMaxRecordBytes;
+        consumed_ += kMaxRecordBytes;
+        skipPending_ = true;
+        return InputRecord{{}, true, false};
+      }
     }
-    if (!complete && rest.empty()) return std::nullopt;
-    if (!complete && window.size() > kMaxRecordBytes) {
-      // Too long: resume after the first line break from the limit on.
-      begin_ += kMaxRecordBytes;
-      consumed_ += kMaxRecordBytes;
-      SkipPastLineBreak();
-      return InputRecord{{}, true};
+    // A line, or the last one without a line feed; it may open a quoted field that goes on.
+    std::size_t length = std::min(lineEnd, rest.size());
+    std::size_t taken = lineEnd == std::string_view::npos ? length : length + 1;
+    bool malformed = false;
+    if (lineEnd != std::string_view::npos && consumed_ >= singleLineUntil_ &&
+        rest.substr(0, length).find('"') != std::string_view::npos) {
+      const std::size_t end = FindRecordEnd(window, delimiter_);
+      if (end != lineEnd) {
+        if (end == std::string_view::npos && window.size() <= kMaxRecordBytes && !eof_) {
+          ReadMore();
+          continue;
+        }
+        if (end != std::string_view::npos && IsWholeRecord(window.substr(0, end))) {
+          length = end;
+          taken = end + 1;
+        } else {
+          // The first line alone. No record may span lines within what was scanned, so
+          // that a run of broken quotes costs one scan, not one per line.
+          malformed = true;
+          singleLineUntil_ = consumed_ + std::min(end, window.size());
+        }
+      }
     }
-    // A complete record, or the last one without a line break.
-    const std::size_t length = complete ? end : rest.size();
     const std::string_view text = rest.substr(0, length);
-    const std::size_t taken = complete ? end + 1 : length;
     begin_ += taken;
     consumed_ += taken;
-    if (text.empty() || text == "\r") continue;  // empty lines are no records
-    return InputRecord{text, false};
+    if (!malformed && (text.empty() || text == "\r")) continue;  // empty lines are no records
+    return InputRecord{text, false, malformed};
   }
 }
 

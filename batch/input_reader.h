@@ -1,5 +1,14 @@
 // Reads the records of a CSV input one at a time, in blocks, never holding more than a block
-// and one record. Skips a UTF-8 byte-order mark at the start and empty lines anywhere.
+// and one record. Skips a byte-order mark at the start and empty lines anywhere.
+//
+// Every line gives at least one record, whatever the damage: a record that would span lines
+// (a quoted line break) is taken whole only when it is well-formed, its quote closed within
+// kMaxRecordBytes and its field count the header's; otherwise its first line alone is a
+// malformed record and reading goes on at the next line.
+//
+// Text is UTF-8 from here on: UTF-16 with a byte-order mark, and windows-1250 (asked for, or
+// when the header line is not UTF-8), are converted as they are read. A header line ending in
+// a lone CR makes CR the line end of the whole input, as older Mac spreadsheets wrote it.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +16,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "batch/text_encoding.h"
 
 namespace kvo::batch {
 
@@ -19,12 +31,14 @@ class InputError : public std::runtime_error {
 struct InputRecord {
   std::string_view text;  // without its line feed; valid until the next call
   bool tooLong;           // longer than kMaxRecordBytes: text is empty
+  bool malformed;         // the first line of a record that spans lines but cannot be whole
 };
 
 class InputReader {
  public:
-  // `path` "-" is standard input. Throws InputError.
-  explicit InputReader(const std::string& path);
+  // `path` "-" is standard input. `encoding` overrides the guess from the header line (a
+  // byte-order mark still decides). Throws InputError.
+  explicit InputReader(const std::string& path, std::optional<TextEncoding> encoding = {});
   ~InputReader();
   InputReader(const InputReader&) = delete;
   InputReader& operator=(const InputReader&) = delete;
@@ -33,33 +47,64 @@ class InputReader {
   const std::string& Name() const { return name_; }
   // The input's size in bytes when it is a regular file.
   std::optional<std::uint64_t> Size() const { return size_; }
-  // Bytes consumed so far, up to the end of the last record given.
-  std::uint64_t Consumed() const { return consumed_; }
+  // Input bytes consumed so far, about up to the end of the last record given.
+  std::uint64_t Consumed() const;
+
+  // The encoding read, once PeekFirstLine() has run; guessed: windows-1250 because the header
+  // line is not UTF-8.
+  TextEncoding Encoding() const { return encoding_; }
+  bool EncodingGuessed() const { return encodingGuessed_; }
 
   // The first line as far as it has been read, to choose the delimiter from.
   std::string_view PeekFirstLine();
   void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
 
+  // Reads and splits the header record; from then on a record that spans lines must have as
+  // many fields. Throws InputError for none, a malformed one or one over kMaxRecordBytes.
+  std::vector<std::string> ReadHeader();
+  // How many lines the header record spans (1 without a quoted line break).
+  std::size_t HeaderLines() const { return headerLines_; }
+
   // The next non-empty record, or no value at the end of the input. Throws InputError.
   std::optional<InputRecord> Next();
 
  private:
-  // Appends what the next read gives; false at the end. Moves the buffer even then, so views
-  // into it must be taken again.
+  void Start();
+  // Appends what the next read gives, converted to UTF-8; false at the end. Moves the buffer
+  // even then, so views into it must be taken again.
   bool ReadMore();
+  bool ReadRaw(std::string& into);
+  void ChooseEncoding();
+  void ChooseLineEnd();
+  void Convert(std::size_t from);
   void SkipPastLineBreak();
   void Compact();
+  InputRecord Take(std::size_t length, std::size_t taken, bool malformed);
+  bool IsWholeRecord(std::string_view record);
 
   std::string name_;
   int fd_ = -1;
   bool ownsFd_ = false;
   bool eof_ = false;
-  bool bomChecked_ = false;
+  bool started_ = false;
+  std::optional<TextEncoding> askedEncoding_;
+  TextEncoding encoding_ = TextEncoding::Utf8;
+  bool encodingGuessed_ = false;
+  bool lineEndIsCr_ = false;
+  bool skipPending_ = false;
   char delimiter_ = ',';
+  std::optional<std::size_t> fieldCount_;
+  std::size_t headerLines_ = 1;
   std::optional<std::uint64_t> size_;
-  std::uint64_t consumed_ = 0;
-  std::string buffer_;
-  std::size_t begin_ = 0;  // start of the unread part of buffer_
+  std::uint64_t rawRead_ = 0;          // input bytes read
+  std::uint64_t textMade_ = 0;         // UTF-8 bytes that they gave
+  std::uint64_t consumed_ = 0;         // UTF-8 bytes consumed: the offset of begin_ in the text
+  std::uint64_t singleLineUntil_ = 0;  // no record before this offset may span lines
+  std::string buffer_;                 // UTF-8 text
+  std::string raw_;                    // input not yet converted, when the input is not UTF-8
+  std::size_t begin_ = 0;              // start of the unread part of buffer_
+  std::vector<std::string_view> fields_;
+  std::string scratch_;
 };
 
 }  // namespace kvo::batch

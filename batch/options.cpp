@@ -48,7 +48,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   app.get_formatter()->column_width(26);
 
   Options options;
-  std::string delimiter, unit = "mg";
+  std::string delimiter, encoding, unit = "mg";
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
   app.add_option("INPUT", options.input, "The CSV file to read; - or none: standard input")
       ->type_name("FILE");
@@ -58,6 +58,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   app.add_option("--delimiter", delimiter,
                  "The delimiter: , or ; or tab (default: the most frequent in the header)")
       ->type_name("C");
+  app.add_option("--encoding", encoding,
+                 "The input's encoding: utf-8 or windows-1250 (default: utf-8, or windows-1250 "
+                 "when the header is not valid UTF-8; UTF-16 with a byte-order mark is read as "
+                 "such). The output is UTF-8")
+      ->type_name("ENC");
   app.add_option("--column", options.columns.columns,
                  "Take column NAME from the file's column HEADER, e.g. --column tc=TOTCHOL")
       ->type_name("NAME=HEADER");
@@ -103,6 +108,14 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     if (!options.delimiter) {
       std::cerr << "riziko-infarktu-batch: --delimiter " << delimiter
                 << ": expected , or ; or tab\n";
+      return kUsageExit;
+    }
+  }
+  if (!encoding.empty()) {
+    options.encoding = EncodingNamed(encoding);
+    if (!options.encoding) {
+      std::cerr << "riziko-infarktu-batch: --encoding " << encoding
+                << ": expected utf-8 or windows-1250\n";
       return kUsageExit;
     }
   }

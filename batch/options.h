@@ -7,6 +7,7 @@
 
 #include "batch/columns.h"
 #include "batch/row_report.h"
+#include "batch/text_encoding.h"
 
 namespace kvo::batch {
 
@@ -14,6 +15,7 @@ struct Options {
   std::string input = "-";
   std::string output;  // empty: standard output
   std::optional<char> delimiter;
+  std::optional<TextEncoding> encoding;  // none: guessed from the header line
   ColumnOptions columns;
   CholUnit cholUnit = CholUnit::MgPerDl;
   std::optional<std::string> sexCodes;  // "MALE,FEMALE"

@@ -20,7 +20,7 @@ constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
 
 struct RecordRef {
   std::uint32_t offset, length;
-  bool tooLong;
+  bool malformed;  // reported so without splitting: too long, or a quote that cannot close
 };
 
 struct Chunk {
@@ -39,10 +39,10 @@ struct SplitBuffers {
   std::string scratch;
 };
 
-void ReportOne(std::string_view record, bool tooLong, std::uint64_t row, const RowRules& rules,
+void ReportOne(std::string_view record, bool malformed, std::uint64_t row, const RowRules& rules,
                SplitBuffers& buffers, std::string& out, StatusCounts& counts) {
   const bool split =
-      !tooLong && SplitRecord(record, rules.format.delimiter, buffers.fields, buffers.scratch);
+      !malformed && SplitRecord(record, rules.format.delimiter, buffers.fields, buffers.scratch);
   counts.Add(AppendRow(row, split ? &buffers.fields : nullptr, rules.layout, rules.cells,
                        rules.format, out));
 }
@@ -51,7 +51,7 @@ void ProcessChunk(Chunk& chunk, const RowRules& rules, SplitBuffers& buffers) {
   chunk.out.reserve(chunk.records.size() * (rules.format.texts ? 640 : 128));
   std::uint64_t row = chunk.firstRow;
   for (const RecordRef& r : chunk.records) {
-    ReportOne(std::string_view(chunk.text).substr(r.offset, r.length), r.tooLong, row++, rules,
+    ReportOne(std::string_view(chunk.text).substr(r.offset, r.length), r.malformed, row++, rules,
               buffers, chunk.out, chunk.counts);
   }
 }
@@ -120,8 +120,8 @@ void Run::ReadAll() {
     while (const std::optional<InputRecord> record = input_.Next()) {
       const auto offset = static_cast<std::uint32_t>(chunk->text.size());
       chunk->text += record->text;
-      chunk->records.push_back(
-          {offset, static_cast<std::uint32_t>(record->text.size()), record->tooLong});
+      chunk->records.push_back({offset, static_cast<std::uint32_t>(record->text.size()),
+                                record->tooLong || record->malformed});
       if ((chunk->records.size() >= kChunkRecords || chunk->text.size() >= kChunkBytes) &&
           !send()) {
         return;
@@ -211,6 +211,17 @@ StatusCounts RunPipeline(InputReader& input, const RowRules& rules, unsigned thr
   reader.join();
   workers.clear();
   if (const std::exception_ptr error = run.Error()) std::rethrow_exception(error);
+  return counts;
+}
+
+StatusCounts ReportInput(InputReader& input, const RowRules& rules, std::string& out) {
+  SplitBuffers buffers;
+  StatusCounts counts{};
+  std::uint64_t row = 1;
+  while (const std::optional<InputRecord> record = input.Next()) {
+    ReportOne(record->text, record->tooLong || record->malformed, row++, rules, buffers, out,
+              counts);
+  }
   return counts;
 }
 

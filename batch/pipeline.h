@@ -48,8 +48,12 @@ StatusCounts RunPipeline(InputReader& input, const RowRules& rules, unsigned thr
                          const std::function<void(std::string_view)>& write,
                          const ProgressCallback& progress);
 
+// What RunPipeline writes, made on the calling thread without chunks or threads: the
+// reference that tests and fuzzing hold the pipeline to.
+StatusCounts ReportInput(InputReader& input, const RowRules& rules, std::string& out);
+
 // The output rows of records given as text, numbered from `firstRow`: the same work as a
-// worker does on one chunk, for tests and benchmarks. `tooLong` marks no record.
+// worker does on one chunk, for tests and benchmarks. None is marked malformed.
 StatusCounts ReportRecords(const std::vector<std::string_view>& records, std::uint64_t firstRow,
                            const RowRules& rules, std::string& out);
 

@@ -95,6 +95,15 @@ struct Case {
   char delimiter = ',';
 };
 
+// `text`, ASCII, in UTF-16 with its byte-order mark.
+std::string Utf16(const std::string& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : text) {
+    out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
 std::string Rows(std::initializer_list<std::string> rows) {
   std::string text;
   for (const std::string& row : rows) text += row + "\n";
@@ -152,6 +161,40 @@ std::vector<Case> CsvFormCases() {
        kSomeNotOk,
        Rows({"1,malformed" + kEmptyNumbers, "2,malformed" + kEmptyNumbers,
              "3,malformed" + kEmptyNumbers})},
+      {"a quote closed too late gives its first line only",
+       kHeader + "\n\"55,1,240,45,1,130,0,0\n" + kPerson + "\n\"55,1,240,45,1,130,0,0\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,malformed" + kEmptyNumbers, "2,ok," + kDefault, "3,malformed" + kEmptyNumbers})},
+      {"lone-CR line ends, and a CRLF among them",
+       kHeader + "\r" + kPerson + "\r\r" + kPerson + "\r\n" + kPerson,
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kDefault, "3,ok," + kDefault})},
+      {"UTF-16LE with its byte-order mark, tab-separated",
+       Utf16(Delimited(kHeader + "\r\n" + kPerson + "\r\n", '\t'), false),
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault}),
+       '\t'},
+      {"UTF-16BE with its byte-order mark",
+       Utf16(kHeader + "\n" + kPerson + "\n", true),
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault})},
+      {"a windows-1250 header, its ids read into UTF-8",
+       "jm\xE9no," + kHeader +
+           "\n\x8A"
+           "ediv\xFD," +
+           kPerson + "\n",
+       {"--id", "jm\u00E9no"},
+       kAllOk,
+       Rows({"1,\u0160ediv\u00FD,ok," + kDefault})},
+      {"--encoding windows-1250 for a UTF-8 header",
+       "id," + kHeader + "\n\xE8\xED\xF2," + kPerson + "\n",
+       {"--id", "id", "--encoding", "windows-1250"},
+       kAllOk,
+       Rows({"1,\u010D\u00ED\u0148,ok," + kDefault})},
       {"a stray quote inside a cell swallows no line",
        kHeader + "\n5\"5,1,240,45,1,130,0,0\n" + kPerson + "\n",
        {},
@@ -358,6 +401,9 @@ TEST_F(BatchRun, UnusableHeaderOrOptionsWriteNoFile) {
       {kHeader + "\n", {"--chol-unit", "g"}},
       {"", {}},
       {"\"age,sex\n", {}},
+      {std::string(kvo::batch::kMaxRecordBytes + 1, 'a') + "\n" + kHeader + "\n", {}},
+      {kHeader + ",\"note\n" + kPerson + ",x\n" + kPerson + ",x\"\n", {}},
+      {kHeader + "\n", {"--encoding", "latin-2"}},
   };
   for (const auto& [input, args] : cases) {
     SCOPED_TRACE(input + (args.empty() ? "" : " " + args[0]));

@@ -81,11 +81,39 @@ head -c -1 "$dir/ok.csv" >"$dir/no_last_lf.csv"
 expect "last record without a line break" 0 '^2 rows: 2 ok' "$tool" "$dir/no_last_lf.csv"
 printf '%s' "$header" >"$dir/header_only.csv"
 expect "only a header, without a line break" 0 '^0 rows' "$tool" "$dir/header_only.csv"
+# Records: every line gives a row whatever the damage; a lone CR ends lines; an input that
+# never ends its header is refused at the limit, not read to its end.
+{ echo "$header"; echo '"50,1,200,40,0,120,0,0'; yes 55,1,213,48,0,131,0,0 | head -n 100000; } \
+  >"$dir/unclosed.csv"
+expect "an unclosed quote" 1 '^100001 rows: 100000 ok, 1 not ok \(malformed 1\)$' \
+  "$tool" "$dir/unclosed.csv"
+tr '\n' '\r' <"$dir/ok.csv" >"$dir/cr.csv"
+expect "lone-CR line ends" 0 '^2 rows: 2 ok' "$tool" "$dir/cr.csv"
+expect "/dev/zero" 2 '^riziko-infarktu-batch: /dev/zero: the header line is longer than 1 MiB$' \
+  timeout 10 "$tool" /dev/zero
+{ head -c $((1 << 20)) /dev/zero | tr '\0' a; echo ",$header"; } >"$dir/wide_header.csv"
+expect "a header over 1 MiB" 2 'wide_header.csv: the header line is longer than 1 MiB$' \
+  "$tool" "$dir/wide_header.csv"
+
+# Encodings: what spreadsheets write, made with iconv; the output is UTF-8.
+tr , '\t' <"$dir/ok.csv" | iconv -f UTF-8 -t UTF-16 >"$dir/utf16.txt"
+expect "UTF-16 (Excel's Unicode text)" 0 '^2 rows: 2 ok' "$tool" "$dir/utf16.txt"
+{ printf '\xFE\xFF'; iconv -f UTF-8 -t UTF-16BE <"$dir/ok.csv"; } >"$dir/utf16be.csv"
+expect "UTF-16BE" 0 '^2 rows: 2 ok' "$tool" "$dir/utf16be.csv"
+printf 'jméno;%s\nŠedivý;50;1;200;40;0;120;0;0\n' "${header//,/;}" |
+  iconv -f UTF-8 -t WINDOWS-1250 >"$dir/cp1250.csv"
+"$tool" --id jméno "$dir/cp1250.csv" >"$dir/out" 2>"$dir/err" || fail "windows-1250: exit $?"
+grep -q '^1;Šedivý;ok;' "$dir/out" || fail "windows-1250: output $(cat "$dir/out")"
+[ "$(grep -c 'not UTF-8; reading the input as windows-1250' "$dir/err")" = 1 ] ||
+  fail "windows-1250: no word on the encoding: $(cat "$dir/err")"
+expect "--encoding windows-1250" 0 "" "$tool" -q --encoding windows-1250 --id jméno "$dir/cp1250.csv"
+grep -q '^1;Šedivý;ok;' "$dir/out" || fail "--encoding windows-1250: output $(cat "$dir/out")"
+
 expect "--quiet" 1 "" "$tool" --quiet "$dir/some.csv"
 cmp -s "$dir/out" "$dir/loud.csv" || fail "--quiet: the output differs"
 
 expect "--help" 0 "" "$tool" --help
-for option in -o --output --delimiter --column --set --id --chol-unit --window-rules --texts \
+for option in -o --output --delimiter --encoding --column --set --id --chol-unit --window-rules --texts \
     -j --jobs --progress --quiet --version --help; do
   grep -q -- "$option\b" "$dir/out" || fail "--help: $option is not mentioned"
 done
@@ -135,8 +163,8 @@ interrupted() {
 interrupted INT
 interrupted TERM
 
-# A stray quote at the start swallows at most 1 MiB into one malformed record; reading goes on
-# from the next line break with memory bounded, though the rest of the file has no other quote.
+# A stray quote at the start makes one malformed row of its line alone, after a scan of at most
+# 1 MiB; every other line gives its row, with memory bounded.
 { head -1 "$big"; printf '"'; tail -n +2 "$big"; } >"$dir/quote.csv"
 status=0
 measure=()
@@ -145,7 +173,7 @@ measure=()
 [ $status = 1 ] || fail "stray quote: exit $status, expected 1"
 awk -F, 'NR > 1 && $1 != NR - 1 { print "row " $1 " on line " NR; exit }
          NR == 2 && $2 != "malformed" || NR > 2 && $2 != "ok" { print "row " $1 ": " $2; exit }
-         END { if (NR < 2000000) print "only " NR - 1 " rows" }' "$dir/quote_out.csv" >"$dir/bad"
+         END { if (NR - 1 != '$rows') print NR - 1 " rows" }' "$dir/quote_out.csv" >"$dir/bad"
 [ ! -s "$dir/bad" ] || fail "stray quote: $(cat "$dir/bad")"
 if [ "${KVO_SANITIZE:-0}" = 1 ]; then
   skip "stray quote memory: the sanitizers' own memory is no measure"

@@ -423,7 +423,7 @@ void MainWindowTest::withoutAPrinterOffersAPdf_data() {
                          << "pdf";
   QTest::newRow("unwritable")
       << "Uložit jako PDF…"
-      << "/sys/okno.pdf"  // no one writes there, and it holds no file to read
+      << "PROGRAM/okno.pdf"  // below this test program, a regular file: no one can create it
       << "message";
 }
 
@@ -433,7 +433,10 @@ void MainWindowTest::withoutAPrinterOffersAPdf() {
   QFETCH(QString, fileName);
   QFETCH(QString, outcome);
   QTemporaryDir dir;
-  const QString path = fileName.startsWith('/') ? fileName : dir.filePath(fileName);
+  // A path below a regular file fails for everyone, root included, on every file system.
+  const QString path = fileName.startsWith("PROGRAM/")
+                           ? QCoreApplication::applicationFilePath() + fileName.mid(7)
+                           : dir.filePath(fileName);
   QString proposed;
   ModalBoxProbe probe;
   probe.answerWith(answer);

@@ -1,0 +1,164 @@
+#include "batch/text_encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+
+namespace kvo::batch {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// windows-1250's upper half, bytes 0x80 to 0xFF; its five unassigned bytes read as U+FFFD.
+constexpr std::array<char16_t, 128> kWindows1250 = {
+    0x20AC, 0xFFFD, 0x201A, 0xFFFD, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0xFFFD, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,  //
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0xFFFD, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,  //
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7,  //
+    0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,  //
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  //
+    0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,  //
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7,  //
+    0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,  //
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7,  //
+    0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,  //
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7,  //
+    0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,  //
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7,  //
+    0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
+};
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::size_t AppendWindows1250(std::string_view input, std::string& out) {
+  for (const char byte : input) {
+    const auto b = static_cast<unsigned char>(byte);
+    AppendUtf8(b < 0x80 ? char32_t{b} : char32_t{kWindows1250[b - 0x80]}, out);
+  }
+  return input.size();
+}
+
+std::size_t AppendUtf16(std::string_view input, bool bigEndian, bool final, std::string& out) {
+  const auto unitAt = [&](std::size_t i) -> char16_t {
+    const auto first = static_cast<unsigned char>(input[i]);
+    const auto second = static_cast<unsigned char>(input[i + 1]);
+    return static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  };
+  const auto isHigh = [](char16_t u) { return u >= 0xD800 && u < 0xDC00; };
+  const auto isLow = [](char16_t u) { return u >= 0xDC00 && u < 0xE000; };
+  std::size_t i = 0;
+  while (i + 2 <= input.size()) {
+    const char16_t unit = unitAt(i);
+    if (isHigh(unit)) {
+      if (i + 4 > input.size() && !final) break;  // its pair may come with the next block
+      const char16_t next = i + 4 <= input.size() ? unitAt(i + 2) : 0;
+      if (isLow(next)) {
+        AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (next - 0xDC00), out);
+        i += 4;
+        continue;
+      }
+    }
+    AppendUtf8(isHigh(unit) || isLow(unit) ? kReplacement : char32_t{unit}, out);
+    i += 2;
+  }
+  if (final && i < input.size()) {
+    AppendUtf8(kReplacement, out);  // an odd last byte
+    i = input.size();
+  }
+  return i;
+}
+
+}  // namespace
+
+std::string_view EncodingName(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Utf8:
+      return "utf-8";
+    case TextEncoding::Windows1250:
+      return "windows-1250";
+    case TextEncoding::Utf16LE:
+      return "UTF-16LE";
+    case TextEncoding::Utf16BE:
+      return "UTF-16BE";
+  }
+  return "";
+}
+
+std::optional<TextEncoding> EncodingNamed(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (lower == "utf-8" || lower == "utf8") return TextEncoding::Utf8;
+  if (lower == "windows-1250" || lower == "cp1250") return TextEncoding::Windows1250;
+  return std::nullopt;
+}
+
+bool IsValidUtf8(std::string_view text, bool mayBeCut) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // The length of the sequence and the range of its second byte, which excludes overlong
+    // forms, surrogates and code points beyond U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+      if (i + k == text.size()) return mayBeCut;
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::size_t AppendAsUtf8(std::string_view input, TextEncoding encoding, bool final,
+                         std::string& out) {
+  switch (encoding) {
+    case TextEncoding::Windows1250:
+      return AppendWindows1250(input, out);
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+      return AppendUtf16(input, encoding == TextEncoding::Utf16BE, final, out);
+    case TextEncoding::Utf8:
+      break;
+  }
+  out.append(input);
+  return input.size();
+}
+
+}  // namespace kvo::batch

@@ -1,0 +1,32 @@
+// The encodings that spreadsheets write CSV files in, and their conversion to UTF-8, the text
+// the rest of the tool reads and writes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvo::batch {
+
+enum class TextEncoding { Utf8, Windows1250, Utf16LE, Utf16BE };
+
+// "utf-8", "windows-1250", "UTF-16LE", "UTF-16BE", as messages name them.
+std::string_view EncodingName(TextEncoding encoding);
+
+// The encoding an option value names ("utf-8", "windows-1250", any case; also "utf8",
+// "cp1250"), or no value.
+std::optional<TextEncoding> EncodingNamed(std::string_view name);
+
+// True when `text` is well-formed UTF-8. A sequence cut off by the text's end counts as
+// well-formed when `mayBeCut`, for a text that stops at a size limit.
+bool IsValidUtf8(std::string_view text, bool mayBeCut = false);
+
+// Converts `input` from `encoding` (not UTF-8) to UTF-8, appended to `out`. Gives the number of
+// bytes of `input` consumed: all but a trailing incomplete UTF-16 unit or surrogate pair, which
+// the next call gets again with what follows; at the end (`final`) everything is consumed, and
+// what cannot be read becomes U+FFFD.
+std::size_t AppendAsUtf8(std::string_view input, TextEncoding encoding, bool final,
+                         std::string& out);
+
+}  // namespace kvo::batch
