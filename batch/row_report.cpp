@@ -9,6 +9,7 @@
 
 #include "batch/csv_records.h"
 #include "batch/folded_text.h"
+#include "batch/text_encoding.h"
 #include "main_window/risk_report.h"
 #include "model/number_text.h"
 
@@ -33,6 +34,18 @@ void AppendCell(std::string& out, std::string_view cell, char delimiter) {
     out += c;
   }
   out += '"';
+}
+
+// The output is UTF-8 even where a file read as UTF-8 has a stray cell in the Czech
+// spreadsheets' own encoding: such an id is taken as windows-1250, as a whole file would be.
+void AppendIdCell(std::string& out, std::string_view cell, char delimiter) {
+  if (IsValidUtf8(cell)) {
+    AppendCell(out, cell, delimiter);
+    return;
+  }
+  std::string converted;
+  AppendAsUtf8(cell, TextEncoding::Windows1250, true, converted);
+  AppendCell(out, converted, delimiter);
 }
 
 // The longest text of a float from std::to_chars, e.g. "-1.17549435e-38", with room to spare.
@@ -198,7 +211,7 @@ RowOutcome AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view
   if (layout.idColumn) {
     out += format.delimiter;
     if (fields != nullptr && *layout.idColumn < fields->size()) {
-      AppendCell(out, (*fields)[*layout.idColumn], format.delimiter);
+      AppendIdCell(out, (*fields)[*layout.idColumn], format.delimiter);
     }
   }
   out += format.delimiter;

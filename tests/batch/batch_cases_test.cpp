@@ -329,6 +329,14 @@ std::vector<Case> OptionCases() {
        {"--id", "ID"},
        kSomeNotOk,
        Rows({"1,\"Novák, Jan\",ok," + kDefault, "2,\"a\"\"b\",malformed" + kEmptyNumbers})},
+      {"--id in windows-1250 in a file whose header is plain ASCII comes out as UTF-8",
+       "id," + kHeader +
+           "\nNov\xE1k \x8A"
+           "mid," +
+           kPerson + "\n",
+       {"--id", "id"},
+       kAllOk,
+       Rows({"1,Novák Šmid,ok," + kDefault})},
       {"--chol-unit mmol",
        kHeader + "\n55,1,6.2,1.16,1,130,0,0\n55,1,6.2,,1,130,0,0\n",
        {"--chol-unit", "mmol"},
