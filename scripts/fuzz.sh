@@ -9,23 +9,19 @@ seconds=${1:-30}
 "$ROOT/scripts/ensure-packages.sh" clang-19 libclang-rt-19-dev
 out="$ROOT/build/fuzz"
 mkdir -p "$out"
-core=("$ROOT/model/risk_model.cpp" "$ROOT/model/number_text.cpp" "$ROOT/model/report_values.cpp"
-      "$ROOT/main_window/risk_report.cpp")
-flags=(-std=c++23 -O1 -g -ffp-contract=off -fsanitize=fuzzer,address,undefined
-       -fno-sanitize-recover=all -I"$ROOT")
-
-# The batch target also compiles the tool's sources, all but its main and its command line.
-batch=()
-for source in "$ROOT"/batch/*.cpp; do
-  case ${source##*/} in main.cpp | options.cpp) ;; *) batch+=("$source") ;; esac
-done
+# The targets and their sources come from CMake; only the fuzzer's own build is made here.
+cmake -S "$ROOT" -B "$out/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DKVO_FUZZ=ON -DKVO_BUILD_GUI=OFF \
+  -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$out/build" --parallel "$(nproc)" \
+  --target number_text_fuzz risk_report_fuzz batch_fuzz >"$out/build.log" 2>&1 || {
+  cat "$out/build.log"
+  exit 1
+}
 
 status=0
 for target in number_text risk_report batch; do
-  binary="$out/${target}_fuzz"
-  sources=("${core[@]}")
-  [ "$target" != batch ] || sources+=("${batch[@]}")
-  clang++-19 "${flags[@]}" "$ROOT/tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$binary"
+  binary="$out/build/bin/${target}_fuzz"
   regressions=("$ROOT/tests/fuzz/regressions/$target"/*)
   if [ -e "${regressions[0]}" ]; then
     "$binary" "${regressions[@]}" >"$out/$target-regressions.log" 2>&1 || {
