@@ -16,6 +16,12 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What every name of one file shares: its device and inode.
+struct FileId {
+  std::uint64_t device, inode;
+  bool operator==(const FileId&) const = default;
+};
+
 struct InputRecord {
   std::string_view text;  // without its line feed; valid until the next call
   bool tooLong;           // longer than kMaxRecordBytes: text is empty
@@ -33,6 +39,8 @@ class InputReader {
   const std::string& Name() const { return name_; }
   // The input's size in bytes when it is a regular file.
   std::optional<std::uint64_t> Size() const { return size_; }
+  // The file read, also when it is standard input.
+  std::optional<FileId> Identity() const { return identity_; }
   // Bytes consumed so far, up to the end of the last record given.
   std::uint64_t Consumed() const { return consumed_; }
 
@@ -57,6 +65,7 @@ class InputReader {
   bool bomChecked_ = false;
   char delimiter_ = ',';
   std::optional<std::uint64_t> size_;
+  std::optional<FileId> identity_;
   std::uint64_t consumed_ = 0;
   std::string buffer_;
   std::size_t begin_ = 0;  // start of the unread part of buffer_
