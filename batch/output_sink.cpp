@@ -91,12 +91,13 @@ Destination Locate(const std::string& path, const std::string& name) {
   Fail("open", name, ELOOP);
 }
 
-// A name that differs in each try, for a file that must not exist yet.
+// A name that differs in each try, for a file that must not exist yet. It begins with as much
+// of `base` as leaves it within the 255 bytes that a name may have.
 std::string TemporaryName(const std::string& base) {
   static constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
-  std::string name = base + ".tmp.";
+  std::string name = base.substr(0, 240) + ".tmp.";
   for (int i = 0; i < 6; ++i) name += kLetters[random() % kLetters.size()];
   return name;
 }
