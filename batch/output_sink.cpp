@@ -245,7 +245,20 @@ void OutputSink::Write(std::string_view data) {
       Fail("write", name_, errno);
     }
     data.remove_prefix(static_cast<std::size_t>(written));
+    written_ += static_cast<std::uint64_t>(written);
   }
+  if (folderFd_ >= 0 && written_ - flushStarted_ >= kFlushStep) StartFlush();
+}
+
+// Starts writing what the temporary file has so far to disk, without waiting, so that the
+// fsync before the rename finds little left to do rather than the whole file.
+void OutputSink::StartFlush() {
+  if (::sync_file_range(fd_, static_cast<off64_t>(flushStarted_),
+                        static_cast<off64_t>(written_ - flushStarted_),
+                        SYNC_FILE_RANGE_WRITE) != 0) {
+    Fail("write", name_, errno);
+  }
+  flushStarted_ = written_;
 }
 
 void OutputSink::Commit() {

@@ -10,6 +10,7 @@
 #include <signal.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -66,6 +67,7 @@ class OutputSink {
   void OpenDirect(const std::string& path);
   void OpenTemporary(const std::string& target);
   void CommitTemporary();
+  void StartFlush();
   void Discard() noexcept;
 
   SignalGuard& guard_;
@@ -76,6 +78,9 @@ class OutputSink {
   int folderFd_ = -1;
   std::string tempName_;
   std::string finalName_;
+  static constexpr std::uint64_t kFlushStep = std::uint64_t{8} << 20;
+  std::uint64_t written_ = 0;
+  std::uint64_t flushStarted_ = 0;  // bytes handed to the disk so far
   bool committed_ = false;
 };
 
