@@ -173,11 +173,16 @@ OutputSink::OutputSink(const std::string& path, std::optional<FileId> input, Sig
     throw OutputError(name_ + " is the input file: the report would replace it");
   }
   if (path.empty() || path == "-") return;
-  const Destination destination = Locate(path, name_);
-  if (destination.direct) {
-    OpenDirect(path);
-  } else {
-    OpenTemporary(destination.target);
+  try {
+    const Destination destination = Locate(path, name_);
+    if (destination.direct) {
+      OpenDirect(path);
+    } else {
+      OpenTemporary(destination.target);
+    }
+  } catch (...) {
+    Discard();  // no destructor runs for a constructor that throws
+    throw;
   }
 }
 
@@ -218,6 +223,8 @@ void OutputSink::OpenTemporary(const std::string& target) {
   if (fd_ >= 0) {
     ownsFd_ = true;
     guard_.Protect(folderFd_, tempName_);
+  } else {
+    tempName_.clear();  // not ours to remove
   }
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);  // cannot fail: `old` came from it
   if (fd_ < 0) Fail("create", name_, error);
@@ -231,7 +238,8 @@ void OutputSink::Discard() noexcept {
   if (ownsFd_) ::close(fd_);  // what was written is dropped, so its errors do not matter
   ownsFd_ = false;
   if (folderFd_ < 0) return;
-  ::unlinkat(folderFd_, tempName_.c_str(), 0);  // gone already if this fails
+  // Fails only when the file is gone already.
+  if (!tempName_.empty()) ::unlinkat(folderFd_, tempName_.c_str(), 0);
   guard_.Unprotect();
   ::close(folderFd_);
   folderFd_ = -1;
