@@ -58,7 +58,9 @@ int Run(const Options& options) {
   input.SetDelimiter(delimiter);
   const RowRules rules = MakeRules(options, input, delimiter);
 
-  OutputSink output(options.output);
+  // The run's signal handling, set here and restored when the run ends, however it ends.
+  SignalGuard signals;
+  OutputSink output(options.output, input.Identity(), signals);
   Progress progress(!options.quiet && ::isatty(STDERR_FILENO), options.progress, input.Size());
   output.Write(OutputHeader(rules.layout, rules.format));
   const StatusCounts counts = RunPipeline(

@@ -36,6 +36,7 @@ InputReader::InputReader(const std::string& path, std::optional<TextEncoding> en
   struct stat st {};
   if (::fstat(fd_, &st) == 0) {
     if (S_ISDIR(st.st_mode)) Fail(name_, "read", EISDIR);
+    identity_ = FileId{st.st_dev, st.st_ino};
     if (S_ISREG(st.st_mode)) size_ = static_cast<std::uint64_t>(st.st_size);
   }
 }

@@ -28,6 +28,12 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What every name of one file shares: its device and inode.
+struct FileId {
+  std::uint64_t device, inode;
+  bool operator==(const FileId&) const = default;
+};
+
 struct InputRecord {
   std::string_view text;  // without its line feed; valid until the next call
   bool tooLong;           // longer than kMaxRecordBytes: text is empty
@@ -54,6 +60,8 @@ class InputReader {
   // line is not UTF-8.
   TextEncoding Encoding() const { return encoding_; }
   bool EncodingGuessed() const { return encodingGuessed_; }
+  // The file read, also when it is standard input.
+  std::optional<FileId> Identity() const { return identity_; }
 
   // The first line as far as it has been read, to choose the delimiter from.
   std::string_view PeekFirstLine();
@@ -105,6 +113,7 @@ class InputReader {
   std::size_t begin_ = 0;              // start of the unread part of buffer_
   std::vector<std::string_view> fields_;
   std::string scratch_;
+  std::optional<FileId> identity_;
 };
 
 }  // namespace kvo::batch

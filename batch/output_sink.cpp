@@ -1,93 +1,248 @@
 #include "batch/output_sink.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace kvo::batch {
 namespace {
 
-// The temporary file for the signal handler, which may only use what is async-signal-safe.
-char g_tempPath[4096];
+// What a signal removes: a name in an open folder, so that no path length limits it. The
+// handler may only read it, as only what is async-signal-safe may run there.
+struct ProtectedFile {
+  int folderFd;
+  const char* name;
+};
+ProtectedFile g_protectedFile{-1, nullptr};
+std::atomic<const ProtectedFile*> g_protected{nullptr};
 
 extern "C" void RemoveTempAndDie(int signal) {
-  if (g_tempPath[0] != '\0') ::unlink(g_tempPath);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  if (const ProtectedFile* file = g_protected.load()) ::unlinkat(file->folderFd, file->name, 0);
+  // SA_RESETHAND gave the signal back its default action, which ends the process.
+  ::raise(signal);
 }
 
-void GuardTempFile(const std::string& path) {
-  if (path.size() >= sizeof g_tempPath) return;
-  std::memcpy(g_tempPath, path.c_str(), path.size() + 1);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    // A signal that the parent chose to ignore (a background job's SIGINT) stays ignored.
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-    std::signal(signal, RemoveTempAndDie);
-  }
-}
-
-void UnguardTempFile() {
-  g_tempPath[0] = '\0';
-}
-
-// A reader that stops early (| head) ends the run quietly, as SIGPIPE does by default, also
-// when the parent left SIGPIPE ignored or blocked: else the write fails and the run reports it.
-void EndQuietlyOnClosedPipe() {
-  std::signal(SIGPIPE, SIG_DFL);
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+// Signal set-up fails only for an invalid signal or action, which would be this file's bug.
+void Require(bool done, const char* call) {
+  if (done) return;
+  std::fprintf(stderr, "riziko-infarktu-batch: %s: %s\n", call, std::strerror(errno));
+  std::abort();
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& name, int error) {
   throw OutputError("cannot " + what + " " + name + ": " + std::strerror(error));
 }
 
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  return path.substr(path.rfind('/') + 1);  // npos + 1 is 0
+}
+
+std::string ReadLink(const std::string& path, const std::string& name) {
+  std::vector<char> text(256);
+  for (;;) {
+    const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+    if (length < 0) Fail("open", name, errno);
+    if (static_cast<std::size_t>(length) < text.size()) return {text.data(), text.data() + length};
+    text.resize(text.size() * 2);
+  }
+}
+
+// A link in /proc, such as /dev/stdout leads to, names an open descriptor; its text is no path
+// to write to, but opening it opens that descriptor's file.
+bool IsDescriptorLink(const std::string& path) {
+  struct statfs folder {};
+  return ::statfs(FolderOf(path).c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC;
+}
+
+struct Destination {
+  std::string target;  // `path` after its symbolic links
+  bool direct;         // an existing file that is not a regular one: written in place
+};
+
+Destination Locate(const std::string& path, const std::string& name) {
+  constexpr int kMaxLinks = 40;  // as the kernel follows them
+  std::string current = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st {};
+    // A name that does not exist is a new file; where it cannot be, creating it says why.
+    if (::lstat(current.c_str(), &st) != 0) return {current, false};
+    if (!S_ISLNK(st.st_mode)) return {current, !S_ISREG(st.st_mode)};
+    if (IsDescriptorLink(current)) return {current, true};
+    const std::string link = ReadLink(current, name);
+    current = link.starts_with('/') ? link : FolderOf(current) + "/" + link;
+  }
+  Fail("open", name, ELOOP);
+}
+
+// A name that differs in each try, for a file that must not exist yet. It begins with as much
+// of `base` as leaves it within the 255 bytes that a name may have.
+std::string TemporaryName(const std::string& base) {
+  static constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string name = base.substr(0, 240) + ".tmp.";
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % kLetters.size()];
+  return name;
+}
+
+// Gives `fd` the owner and group of `existing` where this user may: root may give both, others
+// only a group that they belong to.
+void KeepOwner(int fd, const struct stat& existing, const std::string& name) {
+  if (existing.st_uid == ::geteuid() && existing.st_gid == ::getegid()) return;
+  if (::fchown(fd, existing.st_uid, existing.st_gid) == 0) return;
+  if (errno == EPERM && ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) == 0) return;
+  if (errno != EPERM) Fail("create", name, errno);
 }
 
 }  // namespace
 
-OutputSink::OutputSink(const std::string& path)
-    : name_(path.empty() || path == "-" ? "standard output" : path) {
-  if (path.empty() || path == "-") {
-    EndQuietlyOnClosedPipe();
-    return;
+SignalGuard::SignalGuard() {
+  struct sigaction cleanUp {};
+  cleanUp.sa_handler = RemoveTempAndDie;
+  cleanUp.sa_flags = SA_RESETHAND;
+  sigemptyset(&cleanUp.sa_mask);
+  for (std::size_t i = 0; i < kCleanUpSignals.size(); ++i) {
+    Require(::sigaction(kCleanUpSignals[i], nullptr, &previous_[i]) == 0, "sigaction");
+    // A signal that the parent chose to ignore (a background job's SIGINT) stays ignored.
+    if (previous_[i].sa_handler == SIG_IGN) continue;
+    Require(::sigaction(kCleanUpSignals[i], &cleanUp, nullptr) == 0, "sigaction");
+    installed_[i] = true;
   }
-  path_ = path;
-  tempPath_ = path + ".tmp.XXXXXX";
-  // Block the signals while the file is created, so that none leaves it behind.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &old);
-  fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
-  const int error = errno;
-  if (fd_ >= 0) GuardTempFile(tempPath_);
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  if (fd_ < 0) Fail("create", name_, error);
-  // mkostemp makes the file private; the output is an ordinary file.
-  ::fchmod(fd_, 0666 & ~CurrentUmask());
+  // A reader that stops early (| head) ends the run quietly, as SIGPIPE does by default, also
+  // when the parent left it ignored or blocked: else the write fails and the run reports it.
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  Require(::sigaction(SIGPIPE, &byDefault, &previousPipe_) == 0, "sigaction");
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  errno = ::pthread_sigmask(SIG_UNBLOCK, &pipe, &previousMask_);
+  Require(errno == 0, "pthread_sigmask");
+}
+
+SignalGuard::~SignalGuard() {
+  Unprotect();
+  errno = ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+  Require(errno == 0, "pthread_sigmask");
+  Require(::sigaction(SIGPIPE, &previousPipe_, nullptr) == 0, "sigaction");
+  for (std::size_t i = 0; i < kCleanUpSignals.size(); ++i) {
+    if (installed_[i]) {
+      Require(::sigaction(kCleanUpSignals[i], &previous_[i], nullptr) == 0, "sigaction");
+    }
+  }
+}
+
+void SignalGuard::Protect(int folderFd, std::string name) {
+  g_protected.store(nullptr);
+  protectedName_ = std::move(name);
+  g_protectedFile = {folderFd, protectedName_.c_str()};
+  g_protected.store(&g_protectedFile);
+}
+
+void SignalGuard::Unprotect() {
+  g_protected.store(nullptr);
+}
+
+OutputSink::OutputSink(const std::string& path, std::optional<FileId> input, SignalGuard& guard)
+    : guard_(guard), name_(path.empty() || path == "-" ? "standard output" : path) {
+  struct stat st {};
+  const bool exists = path.empty() || path == "-" ? ::fstat(STDOUT_FILENO, &st) == 0
+                                                  : ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) throw OutputError(name_ + " is a folder, not a file");
+  if (!exists && path.ends_with('/')) throw OutputError(name_ + " names a folder, not a file");
+  // A terminal may be both; any other file would be read while it is being replaced.
+  if (exists && input == FileId{st.st_dev, st.st_ino} && !S_ISCHR(st.st_mode)) {
+    throw OutputError(name_ + " is the input file: the report would replace it");
+  }
+  if (path.empty() || path == "-") return;
+  try {
+    const Destination destination = Locate(path, name_);
+    if (destination.direct) {
+      OpenDirect(path);
+    } else {
+      OpenTemporary(destination.target);
+    }
+  } catch (...) {
+    Discard();  // no destructor runs for a constructor that throws
+    throw;
+  }
 }
 
 OutputSink::~OutputSink() {
   if (!committed_) Discard();
 }
 
-void OutputSink::Discard() {
-  if (path_.empty() || fd_ < 0) return;
-  ::close(fd_);
-  fd_ = -1;
-  ::unlink(tempPath_.c_str());
-  UnguardTempFile();
+void OutputSink::OpenDirect(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) Fail("open", name_, errno);
+  ownsFd_ = true;
+}
+
+void OutputSink::OpenTemporary(const std::string& target) {
+  folderFd_ = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd_ < 0) Fail("create", name_, errno);
+  finalName_ = BaseOf(target);
+  struct stat existing {};
+  const bool replaces = ::fstatat(folderFd_, finalName_.c_str(), &existing, 0) == 0;
+  // As the shell's > refuses it; root may write any file.
+  if (replaces && ::faccessat(folderFd_, finalName_.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail("write", name_, errno);
+  }
+  // Block the signals while the file is created, so that none leaves it behind.
+  sigset_t all, old;
+  sigfillset(&all);
+  errno = ::pthread_sigmask(SIG_BLOCK, &all, &old);
+  if (errno != 0) Fail("create", name_, errno);
+  int error = EEXIST;
+  for (int tries = 0; tries < 100 && error == EEXIST; ++tries) {
+    tempName_ = TemporaryName(finalName_);
+    // A new file gets the umask's permissions, as the shell's > gives it; a replacing one starts
+    // private and gets the old file's next.
+    fd_ = ::openat(folderFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                   replaces ? 0600 : 0666);
+    error = fd_ < 0 ? errno : 0;
+  }
+  if (fd_ >= 0) {
+    ownsFd_ = true;
+    guard_.Protect(folderFd_, tempName_);
+  } else {
+    tempName_.clear();  // not ours to remove
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);  // cannot fail: `old` came from it
+  if (fd_ < 0) Fail("create", name_, error);
+  if (replaces) {
+    KeepOwner(fd_, existing, name_);
+    if (::fchmod(fd_, existing.st_mode & 07777) != 0) Fail("create", name_, errno);
+  }
+}
+
+void OutputSink::Discard() noexcept {
+  if (ownsFd_) ::close(fd_);  // what was written is dropped, so its errors do not matter
+  ownsFd_ = false;
+  if (folderFd_ < 0) return;
+  // Fails only when the file is gone already.
+  if (!tempName_.empty()) ::unlinkat(folderFd_, tempName_.c_str(), 0);
+  guard_.Unprotect();
+  ::close(folderFd_);
+  folderFd_ = -1;
 }
 
 void OutputSink::Write(std::string_view data) {
@@ -98,30 +253,50 @@ void OutputSink::Write(std::string_view data) {
       Fail("write", name_, errno);
     }
     data.remove_prefix(static_cast<std::size_t>(written));
+    written_ += static_cast<std::uint64_t>(written);
   }
+  if (folderFd_ >= 0 && written_ - flushStarted_ >= kFlushStep) StartFlush();
+}
+
+// Starts writing what the temporary file has so far to disk, without waiting, so that the
+// fsync before the rename finds little left to do rather than the whole file.
+void OutputSink::StartFlush() {
+  if (::sync_file_range(fd_, static_cast<off64_t>(flushStarted_),
+                        static_cast<off64_t>(written_ - flushStarted_),
+                        SYNC_FILE_RANGE_WRITE) != 0) {
+    Fail("write", name_, errno);
+  }
+  flushStarted_ = written_;
 }
 
 void OutputSink::Commit() {
-  if (path_.empty()) {
-    committed_ = true;
-    return;
+  if (folderFd_ >= 0) {
+    CommitTemporary();
+  } else if (ownsFd_) {
+    ownsFd_ = false;
+    if (::close(fd_) != 0) Fail("write", name_, errno);
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(tempPath_.c_str());
-    UnguardTempFile();
-    Fail("write", name_, error);
-  }
-  if (::rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(tempPath_.c_str());
-    UnguardTempFile();
-    Fail("write", name_, error);
-  }
-  UnguardTempFile();
   committed_ = true;
+}
+
+void OutputSink::CommitTemporary() {
+  auto fail = [&](int error) {
+    Discard();
+    Fail("write", name_, error);
+  };
+  // On disk before the rename, so that a crash just after the run leaves no empty FILE.
+  if (::fsync(fd_) != 0) fail(errno);
+  ownsFd_ = false;
+  if (::close(fd_) != 0) fail(errno);
+  if (::renameat(folderFd_, tempName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
+    fail(errno);
+  }
+  guard_.Unprotect();
+  // The rename itself on disk; a file system that cannot sync a folder says EINVAL.
+  const int synced = ::fsync(folderFd_) == 0 ? 0 : errno;
+  ::close(folderFd_);  // read-only: nothing of it is lost
+  folderFd_ = -1;
+  if (synced != 0 && synced != EINVAL) Fail("write", name_, synced);
 }
 
 }  // namespace kvo::batch

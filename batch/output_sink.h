@@ -1,12 +1,22 @@
-// Where the output goes: standard output, or a file that appears complete or not at all. A file
-// is written to a temporary file beside it and renamed into place by Commit(); until then, and
-// after any failure or SIGINT, SIGTERM or SIGHUP, the file is untouched and the temporary file
+// Where the output goes. Standard output, and an existing FILE that is not a regular file (a
+// terminal, a FIFO, a device, /dev/stdout), are written directly. Any other FILE appears complete
+// or not at all: the output goes to a temporary file beside it (beside the link's target when
+// FILE is a symbolic link), which Commit() flushes to disk and renames over it, keeping the
+// replaced file's permission bits and, where allowed, its owner and group. Until then, and after
+// any failure or a signal that the SignalGuard handles, FILE is untouched and the temporary file
 // is removed.
 #pragma once
 
+#include <signal.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "batch/input_reader.h"
 
 namespace kvo::batch {
 
@@ -16,11 +26,36 @@ class OutputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The signal handling of one run, installed by the constructor and restored by the destructor:
+// SIGINT, SIGTERM and SIGHUP remove the protected temporary file and then end the process as they
+// would have (one that the parent left ignored stays ignored); SIGPIPE ends the process quietly
+// when a reader stops early, even if the parent ignored or blocked it. One guard at a time.
+class SignalGuard {
+ public:
+  SignalGuard();
+  ~SignalGuard();
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+
+  // Until Unprotect(), a signal removes the file `name` of the open folder `folderFd`.
+  void Protect(int folderFd, std::string name);
+  void Unprotect();
+
+ private:
+  static constexpr std::array kCleanUpSignals = {SIGINT, SIGTERM, SIGHUP};
+
+  std::array<struct sigaction, kCleanUpSignals.size()> previous_{};
+  std::array<bool, kCleanUpSignals.size()> installed_{};
+  struct sigaction previousPipe_ {};
+  sigset_t previousMask_{};
+  std::string protectedName_;
+};
+
 class OutputSink {
  public:
-  // `path` empty or "-" is standard output, where a closed pipe ends the process quietly by
-  // SIGPIPE on a write from the constructing thread. Throws OutputError.
-  explicit OutputSink(const std::string& path);
+  // `path` empty or "-" is standard output. Refuses a folder, and a file (standard output too)
+  // that is the `input` file, before writing anything. Throws OutputError.
+  OutputSink(const std::string& path, std::optional<FileId> input, SignalGuard& guard);
   ~OutputSink();  // removes the temporary file unless committed
   OutputSink(const OutputSink&) = delete;
   OutputSink& operator=(const OutputSink&) = delete;
@@ -29,12 +64,23 @@ class OutputSink {
   void Commit();                      // throws OutputError
 
  private:
-  void Discard();
+  void OpenDirect(const std::string& path);
+  void OpenTemporary(const std::string& target);
+  void CommitTemporary();
+  void StartFlush();
+  void Discard() noexcept;
 
+  SignalGuard& guard_;
   std::string name_;
-  std::string path_;
-  std::string tempPath_;
   int fd_ = 1;
+  bool ownsFd_ = false;
+  // For a temporary file: its folder, its name there and the name it is renamed to.
+  int folderFd_ = -1;
+  std::string tempName_;
+  std::string finalName_;
+  static constexpr std::uint64_t kFlushStep = std::uint64_t{8} << 20;
+  std::uint64_t written_ = 0;
+  std::uint64_t flushStarted_ = 0;  // bytes handed to the disk so far
   bool committed_ = false;
 };
 

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::size_t kChunkRecords = 4096;
 constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+// What the chunks in flight may cost together, whatever -j is; one chunk is let in even when it
+// alone costs more. A wide record costs far more to split than to hold (see ChunkCost).
+constexpr std::size_t kInFlightBytes = std::size_t{64} << 20;
 
 struct RecordRef {
   std::uint32_t offset, length;
@@ -29,11 +32,26 @@ struct Chunk {
   std::uint64_t inputEnd = 0;  // bytes of input consumed up to this chunk's end
   std::string text;
   std::vector<RecordRef> records;
+  std::size_t longestRecord = 0;
+  std::size_t cost = 0;  // bytes counted against kInFlightBytes while in flight
   std::string out;
   StatusCounts counts{};
 };
 
-// Per-thread buffers of the splitting, reused from record to record.
+std::size_t OutputReserve(const Chunk& chunk, const RowRules& rules) {
+  return chunk.records.size() * (rules.format.texts ? 640 : 128);
+}
+
+// The bytes a chunk takes from being read to being written: its text, its output, and the
+// worker's split buffers for its longest record (a view per field, a field per byte at most,
+// and an unquoting copy).
+std::size_t ChunkCost(const Chunk& chunk, const RowRules& rules) {
+  const std::size_t split =
+      (chunk.longestRecord + 1) * sizeof(std::string_view) + chunk.longestRecord;
+  return chunk.text.size() + OutputReserve(chunk, rules) + split;
+}
+
+// Buffers of the splitting, reused from record to record.
 struct SplitBuffers {
   std::vector<std::string_view> fields;
   std::string scratch;
@@ -48,7 +66,7 @@ void ReportOne(std::string_view record, bool malformed, std::uint64_t row, const
 }
 
 void ProcessChunk(Chunk& chunk, const RowRules& rules, SplitBuffers& buffers) {
-  chunk.out.reserve(chunk.records.size() * (rules.format.texts ? 640 : 128));
+  chunk.out.reserve(OutputReserve(chunk, rules));
   std::uint64_t row = chunk.firstRow;
   for (const RecordRef& r : chunk.records) {
     ReportOne(std::string_view(chunk.text).substr(r.offset, r.length), r.malformed, row++, rules,
@@ -57,7 +75,8 @@ void ProcessChunk(Chunk& chunk, const RowRules& rules, SplitBuffers& buffers) {
 }
 
 // The shared state of one run, guarded by one mutex: chunks wait in `work` for a worker and
-// in `done` (by sequence) for the writer.
+// in `done` (by sequence) for the writer. A chunk is in flight from its reading to its
+// writing; both their number and their cost in bytes are bounded.
 class Run {
  public:
   Run(InputReader& input, const RowRules& rules, unsigned threads)
@@ -66,7 +85,7 @@ class Run {
   void ReadAll();
   void Work();
   std::unique_ptr<Chunk> NextDone();  // nullptr at the end or after a failure
-  void Release();                     // the writer has finished with a chunk
+  void Release(const Chunk& chunk);   // the writer has finished with a chunk
   void Fail(std::exception_ptr error);
   void Stop();
   std::exception_ptr Error() {
@@ -83,8 +102,13 @@ class Run {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::unique_ptr<Chunk>> work_;
+  // Split buffers of no worker, most recently used last. A worker takes a set for each chunk
+  // rather than keeping its own, so that a wide record's buffers exist only as many times as
+  // such chunks are worked on at once, not once for each of -j workers.
+  std::vector<std::unique_ptr<SplitBuffers>> spareBuffers_;
   std::vector<std::unique_ptr<Chunk>> done_;  // slot sequence % limit_
   std::size_t inFlight_ = 0;
+  std::size_t inFlightBytes_ = 0;
   std::uint64_t nextToWrite_ = 0;
   std::uint64_t chunksRead_ = 0;
   bool readingDone_ = false;
@@ -93,10 +117,15 @@ class Run {
 };
 
 bool Run::Push(std::unique_ptr<Chunk> chunk) {
+  chunk->cost = ChunkCost(*chunk, rules_);
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return inFlight_ < limit_ || stopped_; });
+  changed_.wait(lock, [&] {
+    return stopped_ || inFlight_ == 0 ||
+           (inFlight_ < limit_ && inFlightBytes_ + chunk->cost <= kInFlightBytes);
+  });
   if (stopped_) return false;
   ++inFlight_;
+  inFlightBytes_ += chunk->cost;
   ++chunksRead_;
   work_.push_back(std::move(chunk));
   changed_.notify_all();
@@ -122,6 +151,7 @@ void Run::ReadAll() {
       chunk->text += record->text;
       chunk->records.push_back({offset, static_cast<std::uint32_t>(record->text.size()),
                                 record->tooLong || record->malformed});
+      chunk->longestRecord = std::max(chunk->longestRecord, record->text.size());
       if ((chunk->records.size() >= kChunkRecords || chunk->text.size() >= kChunkBytes) &&
           !send()) {
         return;
@@ -137,18 +167,25 @@ void Run::ReadAll() {
 }
 
 void Run::Work() {
-  SplitBuffers buffers;
   for (;;) {
     std::unique_ptr<Chunk> chunk;
+    std::unique_ptr<SplitBuffers> buffers;
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return !work_.empty() || readingDone_ || stopped_; });
       if (stopped_ || work_.empty()) return;
       chunk = std::move(work_.front());
       work_.pop_front();
+      if (spareBuffers_.empty()) {
+        buffers = std::make_unique<SplitBuffers>();
+      } else {
+        buffers = std::move(spareBuffers_.back());
+        spareBuffers_.pop_back();
+      }
     }
-    ProcessChunk(*chunk, rules_, buffers);
+    ProcessChunk(*chunk, rules_, *buffers);
     std::lock_guard lock(mutex_);
+    spareBuffers_.push_back(std::move(buffers));
     const std::size_t slot = chunk->sequence % limit_;
     done_[slot] = std::move(chunk);
     changed_.notify_all();
@@ -166,9 +203,10 @@ std::unique_ptr<Chunk> Run::NextDone() {
   return std::move(done_[slot]);
 }
 
-void Run::Release() {
+void Run::Release(const Chunk& chunk) {
   std::lock_guard lock(mutex_);
   --inFlight_;
+  inFlightBytes_ -= chunk.cost;
   changed_.notify_all();
 }
 
@@ -202,7 +240,7 @@ StatusCounts RunPipeline(InputReader& input, const RowRules& rules, unsigned thr
       counts += chunk->counts;
       rows += chunk->records.size();
       if (progress) progress(rows, chunk->inputEnd);
-      run.Release();
+      run.Release(*chunk);
     }
   } catch (...) {
     run.Fail(std::current_exception());

@@ -1,7 +1,7 @@
 // The whole run after the header: a reader thread cuts the input into chunks of records,
 // worker threads turn each chunk into its output rows, and the calling thread writes the
-// chunks in input order. At most a fixed number of chunks is in flight, so memory stays
-// bounded whatever the input's size.
+// chunks in input order. The chunks in flight are bounded in number and in bytes (their text,
+// output and splitting), so memory stays bounded whatever the input's size, its width and -j.
 #pragma once
 
 #include <array>

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The batch tool as a whole process, file to file, on synthetic cohorts of plausible integers
 # (make_cohort): rows per second over 10^6 rows at -j 1 and -j 2, and the peak resident memory
-# over 10^7 rows. It prints figures only and judges none: the machine's load moves them.
+# over 10^7 rows; and the peak memory at -j 1 and -j 64 over 1 GB of wide records (900 KB and
+# 450,000 fields each), which must not grow with -j. It prints figures only and judges none: the
+# machine's load moves them.
 #
 # usage: bench/batch/batch_throughput.sh [BUILD_DIR]    (default build/test, already built)
 #   RUNS=N   timed runs for each figure, after one untimed warm-up (default 5); the median counts
@@ -24,6 +26,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$cohort" 1000000 >"$work/1e6.csv"
 "$cohort" 10000000 >"$work/1e7.csv"
+# 1150 records of the eight columns and 450,000 more fields: malformed rows, but each one split
+# whole before it is found so, which is what costs memory.
+awk -v rows=1150 -v fields=450000 'BEGIN {
+  pad = ",0"; tail = ""
+  for (n = fields; n > 0; n = int(n / 2)) { if (n % 2) tail = tail pad; pad = pad pad }
+  print "age,sex,tc,hdl,smoking,sbp,diabetes,lvh"
+  for (i = 0; i < rows; i++) print "50,1,200,40,0,120,0,0" tail
+}' >"$work/wide.csv"
 
 # seconds_of INPUT JOBS: the wall seconds of one run, to the microsecond.
 seconds_of() {
@@ -52,3 +62,10 @@ echo "peak resident memory, 10^7 rows (default -j):"
 /usr/bin/time -o "$work/time.txt" -f '  %M KiB  (%e s wall)' \
   "$tool" --quiet -o "$work/out.csv" "$work/1e7.csv" || [[ $? -eq 1 ]]
 cat "$work/time.txt"
+
+echo "peak resident memory, 1 GB of wide records:"
+for jobs in 1 64; do
+  /usr/bin/time -o "$work/time.txt" -f "  -j $jobs  %M KiB  (%e s wall)" \
+    "$tool" --quiet -j "$jobs" -o "$work/out.csv" "$work/wide.csv" || [[ $? -eq 1 ]]
+  tail -1 "$work/time.txt"  # after GNU time's line on the exit status 1
+done

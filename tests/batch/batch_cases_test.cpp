@@ -1,10 +1,13 @@
 // The batch tool in-process, from a CSV text and a command line to the output text: the CSV
 // forms of real files, the reading rules of cells, and the options that map columns.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
 #include <charconv>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -457,6 +460,38 @@ TEST_F(BatchRun, RowsReportWhatTheWindowShowsForTheSameTexts) {
     std::from_chars(cells[5].data(), cells[5].data() + cells[5].size(), p10);
     EXPECT_EQ(kvo::FormatFixed(100.0f * p10, "#0.0", ".") + " %", report->texts[3].text);
   }
+}
+
+// A run sets its signal handling for its own time only: an embedding program (as this test
+// is) finds its handlers and its blocked SIGPIPE as it left them, after a run that wrote its
+// file and after one that failed to.
+TEST_F(BatchRun, LeavesTheSignalHandlingAsItFoundIt) {
+  constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+  struct sigaction own {
+  }, saved[std::size(kSignals)];
+  own.sa_handler = [](int) {};
+  sigemptyset(&own.sa_mask);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &own, &saved[i]);
+  sigset_t pipe, savedMask;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &savedMask);
+
+  EXPECT_EQ(Run(kHeader + "\n" + kPerson + "\n", {}).exitCode, kAllOk);
+  kvo::batch::Options intoAFolder;
+  intoAFolder.input = (dir_ / "in.csv").string();
+  intoAFolder.output = dir_.string();
+  intoAFolder.quiet = true;
+  EXPECT_EQ(kvo::batch::RunBatch(intoAFolder), kFailed);
+
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+    struct sigaction now {};
+    sigaction(kSignals[i], &saved[i], &now);
+    EXPECT_EQ(now.sa_handler, own.sa_handler) << strsignal(kSignals[i]);
+  }
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, &savedMask, &mask);
+  EXPECT_TRUE(sigismember(&mask, SIGPIPE));
 }
 
 void ExpectCases(BatchRun& run, const std::vector<Case>& cases) {

@@ -4,7 +4,7 @@
 # Usage: batch_process_test.sh TOOL [MAKE_COHORT]
 # Without MAKE_COHORT the large input repeats one plausible row.
 set -uo pipefail
-tool=$1
+tool=$(realpath -- "$1")
 make_cohort=${2:-}
 
 dir=$(mktemp -d)
@@ -71,6 +71,87 @@ expect "unknown option" 2 "--bogus" "$tool" --bogus "$dir/ok.csv"
 expect "bad option value" 2 "--chol-unit" "$tool" --chol-unit kg "$dir/ok.csv"
 expect "bad delimiter" 2 "--delimiter" "$tool" --delimiter : "$dir/ok.csv"
 
+# -o naming the input, by any name of it, is refused before anything is written.
+cp "$dir/ok.csv" "$dir/input.csv"
+ln -s input.csv "$dir/input_link.csv"
+ln "$dir/input.csv" "$dir/input_hard.csv"
+for output in "$dir/input.csv" "$dir/input_link.csv" "$dir/input_hard.csv"; do
+  expect "-o $output, the input" 2 "^riziko-infarktu-batch: $output is the input file" \
+    "$tool" "$dir/input.csv" -o "$output"
+done
+expect "-o ./input.csv, the input" 2 "\./input.csv is the input file" \
+  env -C "$dir" "$tool" input.csv -o ./input.csv
+expect "-o the input redirected to standard input" 2 "input.csv is the input file" \
+  "$tool" - -o "$dir/input.csv" <"$dir/input.csv"
+status=0
+"$tool" "$dir/input.csv" >>"$dir/input.csv" 2>"$dir/err" || status=$?
+[ $status = 2 ] && grep -q "standard output is the input file" "$dir/err" ||
+  fail "standard output appended to the input: exit $status, $(head -c 200 "$dir/err")"
+cmp -s "$dir/input.csv" "$dir/ok.csv" || fail "-o the input: the input was changed"
+leftovers=("$dir"/input.csv.tmp.*)
+[ ! -e "${leftovers[0]}" ] || fail "-o the input: temporary file left: ${leftovers[*]}"
+
+expect "-o a folder" 2 "$dir is a folder" "$tool" "$dir/ok.csv" -o "$dir"
+expect "-o a folder's name" 2 "$dir/new/ names a folder" "$tool" "$dir/ok.csv" -o "$dir/new/"
+
+# Files that are not regular are written in place, never replaced.
+if [ "$(id -u)" != 0 ]; then
+  skip "-o a character device: mknod needs root"
+elif ! mknod "$dir/null" c 1 3 2>/dev/null; then
+  skip "-o a character device: mknod is not allowed here"
+else
+  expect "-o a character device" 0 '^2 rows' "$tool" "$dir/ok.csv" -o "$dir/null"
+  [ -c "$dir/null" ] || fail "-o a character device: it was replaced"
+fi
+mkfifo "$dir/out_fifo"
+timeout 20 cat "$dir/out_fifo" >"$dir/from_fifo" &
+expect "-o a FIFO" 0 '^2 rows' timeout 20 "$tool" "$dir/ok.csv" -o "$dir/out_fifo"
+wait $!
+[ -p "$dir/out_fifo" ] && [ "$(wc -l <"$dir/from_fifo")" = 3 ] ||
+  fail "-o a FIFO: the reader got $(wc -l <"$dir/from_fifo") lines, or the FIFO was replaced"
+# A link to a descriptor, as /dev/stdout is; made in the test's folder, so that a fault replaces
+# only that one.
+ln -s /proc/self/fd/1 "$dir/stdout"
+expect "-o a link to standard output" 0 '^2 rows' "$tool" "$dir/ok.csv" -o "$dir/stdout"
+[ -L "$dir/stdout" ] && [ "$(wc -l <"$dir/out")" = 3 ] ||
+  fail "-o a link to standard output: it was replaced, or standard output got $(cat "$dir/out")"
+
+# A replaced file keeps its mode (and, replaced by root, its owner); a link keeps pointing to
+# the target, which is replaced.
+echo "an older report" >"$dir/private.csv"
+chmod 600 "$dir/private.csv"
+expected_owner=$(stat -c %U:%G "$dir/private.csv")
+if [ "$(id -u)" = 0 ]; then
+  chown nobody:nogroup "$dir/private.csv"
+  expected_owner=nobody:nogroup
+fi
+expect "-o a 0600 file" 0 '^2 rows' "$tool" "$dir/ok.csv" -o "$dir/private.csv"
+[ "$(stat -c %a "$dir/private.csv")" = 600 ] ||
+  fail "-o a 0600 file: now $(stat -c %a "$dir/private.csv")"
+[ "$(stat -c %U:%G "$dir/private.csv")" = "$expected_owner" ] ||
+  fail "-o a file of $expected_owner: now of $(stat -c %U:%G "$dir/private.csv")"
+echo "an older report" >"$dir/target.csv"
+ln -s target.csv "$dir/link.csv"
+expect "-o a symbolic link" 0 '^2 rows' "$tool" "$dir/ok.csv" -o "$dir/link.csv"
+[ -L "$dir/link.csv" ] && [ "$(wc -l <"$dir/target.csv")" = 3 ] ||
+  fail "-o a symbolic link: the link was replaced, or its target not"
+
+# A file without write permission is refused as the shell refuses it, except to root.
+unprivileged=()
+if [ "$(id -u)" = 0 ]; then
+  unprivileged=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod a+x "$dir"
+fi
+mkdir -m 1777 "$dir/shared"
+cp "$dir/ok.csv" "$dir/shared/ok.csv" && chmod a+r "$dir/shared/ok.csv"
+echo "an older report" >"$dir/shared/read_only.csv"
+chmod 444 "$dir/shared/read_only.csv"
+[ ${#unprivileged[@]} = 0 ] || chown nobody "$dir/shared/read_only.csv"
+expect "-o a read-only file" 2 "cannot write $dir/shared/read_only.csv: Permission denied" \
+  "${unprivileged[@]}" "$tool" "$dir/shared/ok.csv" -o "$dir/shared/read_only.csv"
+[ "$(cat "$dir/shared/read_only.csv")" = "an older report" ] ||
+  fail "-o a read-only file: it was replaced"
+
 # Exit status and summary line; --quiet keeps the same output and prints nothing.
 expect "every row ok" 0 '^2 rows: 2 ok, 0 not ok$' "$tool" "$dir/ok.csv"
 expect "a row not ok" 1 '^3 rows: 2 ok, 1 not ok \(missing:hdl 1\)$' "$tool" "$dir/some.csv"
@@ -133,10 +214,16 @@ for sigpipe in default ignored; do
     fail "| head -1 with SIGPIPE $sigpipe: head got $(cat "$dir/head")"
 done
 
+# temp_files FILE [FIND_TEST...]: the temporary files beside FILE, also when their paths are
+# too long for the shell's own tests.
+temp_files() {
+  find "$(dirname "$1")" -maxdepth 1 -name "$(basename "$1").tmp.*" "${@:2}"
+}
+
 # A signal in the middle of a large input keeps the older FILE as it was and leaves no
 # temporary file. The input is a pipe held open, so the run is surely still going on.
 interrupted() {
-  local signal=$1 kept=$dir/kept.csv status=0 temps=()
+  local signal=$1 kept=${2:-$dir/kept.csv} status=0
   echo "an older report" >"$kept"
   cp "$kept" "$dir/kept.orig"
   rm -f "$dir/fifo" && mkfifo "$dir/fifo"
@@ -147,21 +234,27 @@ interrupted() {
   local pid=$!
   timeout 60 head -n 1000000 "$big" >&3
   for _ in $(seq 500); do
-    temps=("$kept".tmp.*)
-    [ -s "${temps[0]}" ] && break
+    [ -n "$(temp_files "$kept" -size +0c)" ] && break
     sleep 0.02
   done
-  [ -s "${temps[0]}" ] || fail "SIG$signal: no temporary file was being written"
+  [ -n "$(temp_files "$kept" -size +0c)" ] || fail "SIG$signal: no temporary file was being written"
   kill -s "$signal" $pid
   wait $pid || status=$?
   exec 3>&-
   [ $status = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit $status"
   cmp -s "$kept" "$dir/kept.orig" || fail "SIG$signal: the older FILE was changed"
-  temps=("$kept".tmp.*)
-  [ ! -e "${temps[0]}" ] || fail "SIG$signal: temporary file left: ${temps[*]}"
+  [ -z "$(temp_files "$kept")" ] || fail "SIG$signal: temporary file left: $(temp_files "$kept")"
 }
 interrupted INT
 interrupted TERM
+# An output path so long that its temporary file's path is past the kernel's 4096 bytes.
+long_folder=$dir
+while [ ${#long_folder} -lt 4000 ]; do long_folder=$long_folder/$(printf 'f%.0s' {1..200}); done
+mkdir -p "$long_folder"
+long_name=$(printf 'k%.0s' $(seq $((4090 - ${#long_folder} - 1))))
+interrupted TERM "$long_folder/$long_name"
+expect "a path of 4090 bytes" 0 '^2 rows' "$tool" "$dir/ok.csv" -o "$long_folder/$long_name"
+[ "$(wc -l <"$long_folder/$long_name")" = 3 ] || fail "a path of 4090 bytes: not written"
 
 # A stray quote at the start makes one malformed row of its line alone, after a scan of at most
 # 1 MiB; every other line gives its row, with memory bounded.
