@@ -53,7 +53,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   app.add_option("INPUT", options.input, "The CSV file to read; - or none: standard input")
       ->type_name("FILE");
   app.add_option("-o,--output", options.output,
-                 "Write the result here, complete or not at all (default: standard output)")
+                 "Write the result here (default: standard output): a regular file appears "
+                 "complete or not at all and keeps its permissions, a link's target is "
+                 "replaced, a device or FIFO is written directly; the input file itself is "
+                 "refused")
       ->type_name("FILE");
   app.add_option("--delimiter", delimiter,
                  "The delimiter: , or ; or tab (default: the most frequent in the header)")
