@@ -8,8 +8,6 @@ class QRadioButton;
 
 namespace kvo {
 
-struct VorlekControl;
-
 class Vorlek : public QWidget {
   Q_OBJECT
 
@@ -18,14 +16,14 @@ class Vorlek : public QWidget {
   explicit Vorlek(QWidget* parent = nullptr);
 
  private:
-  void createControl(const VorlekControl& entry);
-  void setTabOrder();
+  void createSexGroup();
   void keepTabOnSelectedOption();
 
   void cmdVorlek_Click();
   void cmdAvgAge_Click();
 
-  QLineEdit* field(const char* name) const;
+  QLineEdit& field(const char* name) const;
+  QRadioButton& option(const char* name) const;
   bool femaleSelected() const;
 };
 
