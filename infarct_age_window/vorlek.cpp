@@ -61,12 +61,6 @@ constexpr auto kAgeMessage = "Zadej věk (20-75 let) a pohlaví pro výpočet pr
 constexpr auto kPercentMessage =
     "Věk infarktu nelze spočítat: zadaná pravděpodobnost leží mimo rozsah výpočtu.";
 
-// Assistive technology meets the window as a window, not as a pane inside one.
-QAccessibleInterface* WindowAccessible(const QString&, QObject* object) {
-  auto* window = qobject_cast<Vorlek*>(object);
-  return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
-}
-
 // The locked result boxes stay Tab stops here, unlike in the main window.
 const char* const kTabOrder[] = {"txtProb",   "txtVorlek", "cmdVorlek", "optMale",
                                  "optFemale", "cmdAvgAge", "txtAge2",   "txtAverageRisk"};
@@ -77,9 +71,12 @@ std::string DecimalSeparator() {
 
 }  // namespace
 
+QAccessibleInterface* VorlekAccessible(const QString&, QObject* object) {
+  auto* window = qobject_cast<Vorlek*>(object);
+  return window != nullptr ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
 Vorlek::Vorlek(QWidget* parent) : QWidget(parent, Qt::Window) {
-  [[maybe_unused]] static const bool factoryInstalled =
-      (QAccessible::installFactory(WindowAccessible), true);
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("Vorlek");
   setWindowTitle("Věk-infarkt");

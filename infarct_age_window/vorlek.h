@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
 class QLineEdit;
 class QRadioButton;
 
@@ -26,5 +27,9 @@ class Vorlek : public QWidget {
   QRadioButton& option(const char* name) const;
   bool femaleSelected() const;
 };
+
+// A factory for QAccessible::installFactory: assistive technology meets the window as a window,
+// not as a pane inside one.
+QAccessibleInterface* VorlekAccessible(const QString& className, QObject* object);
 
 }  // namespace kvo
