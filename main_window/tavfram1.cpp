@@ -167,6 +167,13 @@ QString ReportErrorMessage(const ReportError& error) {
   return "Riziko nelze spočítat: zadané hodnoty leží mimo rozsah výpočtu.";
 }
 
+QString PrintingUnavailableMessage(const PrintingUnavailable& why) {
+  const QString module = kPrintingModuleName;
+  if (why.missing) return "Tisk není k dispozici: chybí tisková část programu (" + module + ").";
+  return "Tisk není k dispozici: tiskovou část programu (" + module +
+         ") nelze načíst: " + why.reason;
+}
+
 QWidget* NewPicture(const QString& file, QWidget* parent) {
   return new SvgPicture(file, parent);
 }
@@ -281,13 +288,10 @@ void Tavfram1::mAbout_Click() {
 // Printing lives in a module loaded on the first Tisk, so that start-up does not load Qt's
 // print support.
 void Tavfram1::mPrint_Click() {
-  if (const PrintWindowFunction print = LoadPrinting()) {
-    print(this, clientArea_);
+  if (const auto print = LoadPrinting()) {
+    (*print)(this, clientArea_);
   } else {
-    ShowMessage(this, kPrintTitle,
-                "Tisk není k dispozici: chybí tisková část programu (" +
-                    QString(kPrintingModuleName) + ").",
-                QMessageBox::Warning);
+    ShowMessage(this, kPrintTitle, PrintingUnavailableMessage(print.error()), QMessageBox::Warning);
   }
 }
 
