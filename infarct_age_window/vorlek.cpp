@@ -61,6 +61,9 @@ constexpr auto kAgeMessage = "Zadej věk (20-75 let) a pohlaví pro výpočet pr
 constexpr auto kPercentMessage =
     "Věk infarktu nelze spočítat: zadaná pravděpodobnost leží mimo rozsah výpočtu.";
 
+// Captions keep to one line, and there is no picture.
+constexpr ui::WindowStyle kStyle = {};
+
 // The locked result boxes stay Tab stops here, unlike in the main window.
 const char* const kTabOrder[] = {"txtProb",   "txtVorlek", "cmdVorlek", "optMale",
                                  "optFemale", "cmdAvgAge", "txtAge2",   "txtAverageRisk"};
@@ -82,7 +85,7 @@ Vorlek::Vorlek(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle("Věk-infarkt");
   setFont(DefaultWindowFont());
   resize(TwipsSize(6840, 3195));
-  ui::CreateControls(*this, kControls, {});
+  ui::CreateControls(*this, kControls, kStyle);
   NameControls(this, kAccessibleNames);
   createSexGroup();
   ui::SetTabOrder(*this, kTabOrder);
