@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "main_window/accessibility.h"
 #include "main_window/tavfram1.h"
 #include "window_common/window_metrics.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName("cz.rizikoinfarktu.RizikoInfarktu");
   kvo::LoadWindowFonts();
+  kvo::InstallAccessibleFactories();
   kvo::Tavfram1 window;
   window.show();
   return app.exec();

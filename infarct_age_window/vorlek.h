@@ -3,12 +3,11 @@
 
 #include <QWidget>
 
+class QAccessibleInterface;
 class QLineEdit;
 class QRadioButton;
 
 namespace kvo {
-
-struct VorlekControl;
 
 class Vorlek : public QWidget {
   Q_OBJECT
@@ -18,15 +17,19 @@ class Vorlek : public QWidget {
   explicit Vorlek(QWidget* parent = nullptr);
 
  private:
-  void createControl(const VorlekControl& entry);
-  void setTabOrder();
+  void createSexGroup();
   void keepTabOnSelectedOption();
 
   void cmdVorlek_Click();
   void cmdAvgAge_Click();
 
-  QLineEdit* field(const char* name) const;
+  QLineEdit& field(const char* name) const;
+  QRadioButton& option(const char* name) const;
   bool femaleSelected() const;
 };
+
+// A factory for QAccessible::installFactory: assistive technology meets the window as a window,
+// not as a pane inside one.
+QAccessibleInterface* VorlekAccessible(const QString& className, QObject* object);
 
 }  // namespace kvo

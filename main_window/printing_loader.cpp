@@ -2,18 +2,30 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 
 namespace kvo {
+namespace {
 
-PrintWindowFunction LoadPrinting() {
-  static PrintWindowFunction print = [] {
-    // Only from the program's own tree: an installed program loads no code from elsewhere.
-    const QDir folder(QDir(QCoreApplication::applicationDirPath())
-                          .filePath(QStringLiteral(KVO_PRINTING_MODULE_FROM_BIN)));
-    QLibrary module(folder.filePath(kPrintingModuleName));
-    return reinterpret_cast<PrintWindowFunction>(module.resolve("KvoPrintWindow"));
-  }();
+std::expected<PrintWindowFunction, PrintingUnavailable> FindPrinting() {
+  // Only from the program's own tree: an installed program loads no code from elsewhere.
+  const QDir folder(QDir(QCoreApplication::applicationDirPath())
+                        .filePath(QStringLiteral(KVO_PRINTING_MODULE_FROM_BIN)));
+  const QString path = folder.filePath(kPrintingModuleName);
+  if (!QFileInfo::exists(path))
+    return std::unexpected(PrintingUnavailable{.missing = true, .reason = {}});
+  QLibrary module(path);
+  if (auto print = reinterpret_cast<PrintWindowFunction>(module.resolve("KvoPrintWindow"))) {
+    return print;
+  }
+  return std::unexpected(PrintingUnavailable{.missing = false, .reason = module.errorString()});
+}
+
+}  // namespace
+
+std::expected<PrintWindowFunction, PrintingUnavailable> LoadPrinting() {
+  static const auto print = FindPrinting();
   return print;
 }
 

@@ -3,6 +3,9 @@
 // (<prefix>/bin beside <prefix>/lib/…) or run from the build tree, which mirrors that layout.
 #pragma once
 
+#include <QString>
+#include <expected>
+
 class QWidget;
 
 namespace kvo {
@@ -12,7 +15,14 @@ using PrintWindowFunction = void (*)(QWidget* window, QWidget* area);
 
 inline constexpr auto kPrintingModuleName = "riziko-infarktu-printing.so";
 
-// The module's print function, or nullptr when the module cannot be found or loaded.
-PrintWindowFunction LoadPrinting();
+// Why Tisk cannot print: no module at all, or one that is there but does not load (a damaged
+// file, a missing library of its own), with the loader's reason.
+struct PrintingUnavailable {
+  bool missing = false;
+  QString reason;
+};
+
+// The module's print function, loaded on the first call; later calls give the same answer.
+std::expected<PrintWindowFunction, PrintingUnavailable> LoadPrinting();
 
 }  // namespace kvo

@@ -5,6 +5,8 @@
 #include <QSvgRenderer>
 #include <QWidget>
 
+class QAccessibleInterface;
+
 namespace kvo {
 
 class SvgPicture : public QWidget {
@@ -21,5 +23,9 @@ class SvgPicture : public QWidget {
  private:
   QSvgRenderer renderer_;
 };
+
+// A factory for QAccessible::installFactory: assistive technology meets the picture as an image,
+// named by its accessible name.
+QAccessibleInterface* PictureAccessible(const QString& className, QObject* object);
 
 }  // namespace kvo

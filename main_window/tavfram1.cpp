@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
@@ -14,8 +13,8 @@
 #include "main_window/risk_report.h"
 #include "main_window/svg_picture.h"
 #include "window_common/accessible_names.h"
+#include "window_common/control_table.h"
 #include "window_common/message_box.h"
-#include "window_common/text_contrast.h"
 #include "window_common/window_metrics.h"
 
 // Q_INIT_RESOURCE must be called outside any namespace; the resources live in a static library.
@@ -25,27 +24,17 @@ static void InitResources() {
 
 namespace kvo {
 
-enum class Kind : std::uint8_t { Label, TextBox, Button, Picture };
-enum class Look : std::uint8_t { Plain, DarkCaption, Title, BlackText, LargeBold, GreyButton };
-enum Flag : unsigned { kLocked = 1, kCentred = 2, kNoTabStop = 4, kHidden = 8 };
-
-struct ControlSpec {
-  Kind kind;
-  const char* name;  // the object name; group members carry _N
-  const char* text;
-  int left, top, width, height;  // twips
-  unsigned flags = 0;
-  Look look = Look::Plain;
-};
-
 namespace {
 
-constexpr unsigned kResult = kLocked | kNoTabStop;
-constexpr QColor kWindowGrey(224, 224, 224);
-constexpr QColor kDarkGrey(64, 64, 64);
-constexpr QColor kDarkRed(192, 0, 0);
+using ui::ControlSpec;
+using ui::Kind;
+using ui::Look;
+using enum ui::Flag;
 
-// Every control of the window, at its place in twips.
+constexpr unsigned kResult = kLocked | kNoTabStop;
+
+// Every control of the window, at its place in twips. The captions are the program's own texts,
+// kept exactly, spaces and spellings ("Ideálni") included.
 const ControlSpec kControls[] = {
     {Kind::Button, "cmdVorlek", "Test věku infar.", 360, 6120, 2655, 375, kHidden},
     {Kind::TextBox, "txtAge2", "", 240, 4680, 1575, 285, kResult | kCentred},
@@ -157,6 +146,7 @@ constexpr auto kInputTitle = "Zadej vstupní data";
 constexpr auto kAgeWarning =
     "Pozor: ke správnému výpočtu musí být minimální věk u mužů 23,u žen 25 let";
 constexpr auto kAboutTitle = "Inform. o programu";
+// The program's own text, kept exactly: no diacritics, "budek", and the runs of spaces.
 constexpr auto kAboutText =
     "Program ke stanoveni odhadu kardio-vaskularniho onemocneni a vypocet rizikoveho veku pro "
     "infarkt. Tato verze programu je urcena pro testovani   a vyzkum. Ostra verze pro odborniky "
@@ -177,104 +167,36 @@ QString ReportErrorMessage(const ReportError& error) {
   return "Riziko nelze spočítat: zadané hodnoty leží mimo rozsah výpočtu.";
 }
 
-QFont TitleFont() {
-  QFont font;
-  // Arial Black where installed, else the heaviest sans that Debian's fonts offer.
-  font.setFamilies({"Arial Black", "Lato Black", "Lato", "DejaVu Sans"});
-  font.setPointSize(24);
-  font.setWeight(QFont::Black);
-  font.setItalic(true);
-  return font;
+QString PrintingUnavailableMessage(const PrintingUnavailable& why) {
+  const QString module = kPrintingModuleName;
+  if (why.missing) return "Tisk není k dispozici: chybí tisková část programu (" + module + ").";
+  return "Tisk není k dispozici: tiskovou část programu (" + module +
+         ") nelze načíst: " + why.reason;
 }
 
-QFont LargeBoldFont() {
-  QFont font = DefaultWindowFont();
-  font.setPointSizeF(9.75);
-  font.setBold(true);
-  return font;
+QWidget* NewPicture(const QString& file, QWidget* parent) {
+  return new SvgPicture(file, parent);
 }
 
-void SetColours(QWidget* widget, QColor background, QColor text) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, background);
-  palette.setColor(QPalette::WindowText, text);
-  palette.setColor(QPalette::Button, background);
-  palette.setColor(QPalette::ButtonText, text);
-  widget->setPalette(palette);
-  widget->setAutoFillBackground(true);
-}
+constexpr ui::WindowStyle kStyle = {.wrapCaptions = true, .newPicture = NewPicture};
 
-// A fixed background with the theme's text colour where that reads on it: a dark theme's light
-// text would vanish on the window's grey.
-void SetFixedBackground(QWidget* widget, QColor background, QPalette::ColorRole themeText) {
-  SetColours(widget, background, ReadableTextOn(background, widget->palette().color(themeText)));
-}
-
-void ApplyLook(QWidget* widget, Look look) {
-  switch (look) {
-    case Look::Plain:
-      break;
-    case Look::DarkCaption: {
-      QFont bold = DefaultWindowFont();
-      bold.setBold(true);
-      widget->setFont(bold);
-      SetColours(widget, kDarkGrey, Qt::white);
-      break;
-    }
-    case Look::Title:
-      widget->setFont(TitleFont());
-      SetColours(widget, kWindowGrey, kDarkRed);
-      break;
-    case Look::BlackText:
-      SetColours(widget, kWindowGrey, Qt::black);
-      break;
-    case Look::LargeBold:
-      widget->setFont(LargeBoldFont());
-      break;
-    case Look::GreyButton:
-      SetFixedBackground(widget, kWindowGrey, QPalette::ButtonText);
-      break;
-  }
-}
-
-QWidget* NewWidget(const ControlSpec& entry, QWidget* parent) {
-  const QString text = QString::fromUtf8(entry.text);
-  switch (entry.kind) {
-    case Kind::Label: {
-      auto* label = new QLabel(text, parent);
-      label->setWordWrap(true);
-      label->setAlignment(((entry.flags & kCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
-                          Qt::AlignTop);
-      return label;
-    }
-    case Kind::TextBox: {
-      auto* box = new QLineEdit(text, parent);
-      box->setReadOnly(entry.flags & kLocked);
-      if (entry.flags & kCentred) box->setAlignment(Qt::AlignCenter);
-      if (entry.flags & kNoTabStop) box->setFocusPolicy(Qt::ClickFocus);
-      return box;
-    }
-    case Kind::Button:
-      return new QPushButton(text, parent);
-    case Kind::Picture:
-      return new SvgPicture(text, parent);
-  }
-  return nullptr;
-}
+// The result boxes and the hidden controls take no part.
+const char* const kTabOrder[] = {"txtName", "txtAge",     "txtGender", "txtChol", "txtHDL",
+                                 "txtSBP",  "txtSmoking", "txtDM",     "txtLVH",  "cmdCalcRisk"};
 
 }  // namespace
 
 Tavfram1::Tavfram1(QWidget* parent) : QMainWindow(parent) {
   InitResources();
   setObjectName("Tavfram1");
-  setWindowTitle("Výpočet možnosti infarktu Framinghovou metodou");
+  setWindowTitle("Výpočet možnosti infarktu Framinghovou metodou");  // the program's own spelling
   // Decoding the icon loads an image plugin; it can wait until the window is on the screen.
   QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(":/heart.ico")); });
   createMenu();
   createClientArea();
-  setTabOrder();
+  ui::SetTabOrder(*clientArea_, kTabOrder);
   resize(clientArea_->size() + QSize(0, menuBar()->sizeHint().height()));
-  field("txtName")->setFocus();
+  field("txtName").setFocus();
 }
 
 // The infarct-age window has no owner, so it outlives a closed main window; it goes at the end.
@@ -287,24 +209,15 @@ void Tavfram1::createClientArea() {
   clientArea_->setObjectName("clientArea");
   clientArea_->setFont(DefaultWindowFont());
   clientArea_->setFixedSize(TwipsSize(9645, 6600));
-  SetFixedBackground(clientArea_, kWindowGrey, QPalette::WindowText);
-  for (const ControlSpec& entry : kControls) createControl(entry);
+  ui::SetFixedBackground(*clientArea_, ui::kWindowGrey, QPalette::WindowText);
+  ui::CreateControls(*clientArea_, kControls, kStyle);
   NameControls(clientArea_, kAccessibleNames);
   // The controls keep their places whatever the window's size.
   setCentralWidget(clientArea_);
-  connect(clientArea_->findChild<QPushButton*>("cmdCalcRisk"), &QPushButton::clicked, this,
+  connect(&ui::Child<QPushButton>(*clientArea_, "cmdCalcRisk"), &QPushButton::clicked, this,
           &Tavfram1::cmdCalcRisk_Click);
-  connect(clientArea_->findChild<QPushButton*>("cmdVorlek"), &QPushButton::clicked, this,
+  connect(&ui::Child<QPushButton>(*clientArea_, "cmdVorlek"), &QPushButton::clicked, this,
           &Tavfram1::cmdVorlek_Click);
-}
-
-void Tavfram1::createControl(const ControlSpec& entry) {
-  QWidget* widget = NewWidget(entry, clientArea_);
-  widget->setObjectName(entry.name);
-  widget->setGeometry(TwipsRect(entry.left, entry.top, entry.width, entry.height));
-  ApplyLook(widget, entry.look);
-  if (auto* label = qobject_cast<QLabel*>(widget)) FitCaption(label);
-  if (entry.flags & kHidden) widget->hide();
 }
 
 void Tavfram1::createMenu() {
@@ -324,30 +237,21 @@ void Tavfram1::createMenu() {
   }
 }
 
-void Tavfram1::setTabOrder() {
-  const char* const order[] = {"txtName", "txtAge",     "txtGender", "txtChol", "txtHDL",
-                               "txtSBP",  "txtSmoking", "txtDM",     "txtLVH",  "cmdCalcRisk"};
-  for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
-    QWidget::setTabOrder(clientArea_->findChild<QWidget*>(order[i]),
-                         clientArea_->findChild<QWidget*>(order[i + 1]));
-  }
-}
-
-QLineEdit* Tavfram1::field(std::string_view name) const {
-  return clientArea_->findChild<QLineEdit*>(
-      QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+QLineEdit& Tavfram1::field(std::string_view name) const {
+  return ui::Child<QLineEdit>(*clientArea_,
+                              QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 std::array<std::string, 8> Tavfram1::inputTexts() const {
   std::array<std::string, kInputFieldCount> texts;
   for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-    texts[i] = field(InputFieldBox(InputField(i)))->text().toStdString();
+    texts[i] = field(InputFieldBox(InputField(i))).text().toStdString();
   }
   return texts;
 }
 
 void Tavfram1::cmdCalcRisk_Click() {
-  if (AgeWarningDue(field("txtAge")->text().toStdString())) showAgeWarning();
+  if (AgeWarningDue(field("txtAge").text().toStdString())) showAgeWarning();
   const auto report = CalcRiskReport(inputTexts(), QLocale().decimalPoint().toStdString());
   if (report) {
     writeResults(report->texts);
@@ -373,7 +277,7 @@ void Tavfram1::showReportError(const ReportError& error) {
 
 void Tavfram1::writeResults(const std::array<BoxText, 13>& texts) {
   for (const BoxText& text : texts) {
-    field(text.box)->setText(QString::fromStdString(text.text));
+    field(text.box).setText(QString::fromStdString(text.text));
   }
 }
 
@@ -384,13 +288,10 @@ void Tavfram1::mAbout_Click() {
 // Printing lives in a module loaded on the first Tisk, so that start-up does not load Qt's
 // print support.
 void Tavfram1::mPrint_Click() {
-  if (const PrintWindowFunction print = LoadPrinting()) {
-    print(this, clientArea_);
+  if (const auto print = LoadPrinting()) {
+    (*print)(this, clientArea_);
   } else {
-    ShowMessage(this, kPrintTitle,
-                "Tisk není k dispozici: chybí tisková část programu (" +
-                    QString(kPrintingModuleName) + ").",
-                QMessageBox::Warning);
+    ShowMessage(this, kPrintTitle, PrintingUnavailableMessage(print.error()), QMessageBox::Warning);
   }
 }
 

@@ -13,7 +13,6 @@ class QMenu;
 namespace kvo {
 
 class Vorlek;
-struct ControlSpec;
 struct ReportError;
 struct BoxText;
 
@@ -29,9 +28,7 @@ class Tavfram1 : public QMainWindow {
 
  private:
   void createClientArea();
-  void createControl(const ControlSpec& entry);
   void createMenu();
-  void setTabOrder();
 
   void cmdCalcRisk_Click();
   void cmdVorlek_Click();
@@ -39,7 +36,7 @@ class Tavfram1 : public QMainWindow {
   void mPrint_Click();
   void mExit_Click();
 
-  QLineEdit* field(std::string_view name) const;
+  QLineEdit& field(std::string_view name) const;
   std::array<std::string, 8> inputTexts() const;
   void showAgeWarning();
   void showReportError(const ReportError& error);

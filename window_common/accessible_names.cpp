@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "window_common/control_table.h"
+
 namespace kvo {
 
 QString CaptionWords(const QString& caption) {
@@ -14,20 +16,20 @@ QString CaptionWords(const QString& caption) {
 
 void NameControls(QWidget* window, std::span<const AccessibleName> names) {
   for (const AccessibleName& entry : names) {
-    auto* control = window->findChild<QWidget*>(entry.control);
+    QWidget& control = ui::Child<QWidget>(*window, entry.control);
     QStringList words;
     for (const char* labelName : entry.labels) {
       if (labelName == nullptr) continue;
-      auto* label = window->findChild<QLabel*>(labelName);
-      words << CaptionWords(label->text());
+      QLabel& label = ui::Child<QLabel>(*window, labelName);
+      words << CaptionWords(label.text());
       // A heading over a column of boxes stays the buddy of the first box; the row's own
       // label is the buddy of each box.
-      if (label->buddy() == nullptr) label->setBuddy(control);
+      if (label.buddy() == nullptr) label.setBuddy(&control);
     }
-    control->setAccessibleName(entry.name != nullptr ? QString::fromUtf8(entry.name)
-                                                     : words.join(' '));
+    control.setAccessibleName(entry.name != nullptr ? QString::fromUtf8(entry.name)
+                                                    : words.join(' '));
     if (entry.description != nullptr) {
-      control->setAccessibleDescription(QString::fromUtf8(entry.description));
+      control.setAccessibleDescription(QString::fromUtf8(entry.description));
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "main_window/accessibility.h"
 #include "main_window/tavfram1.h"
 #include "tests/support/theme_palettes.h"
 #include "window_common/window_metrics.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
   if (argc > 3 && QString(argv[3]) == "dark") QApplication::setPalette(kvo::test::DarkPalette());
   QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
   kvo::LoadWindowFonts();
+  kvo::InstallAccessibleFactories();
 
   kvo::Tavfram1 main;
   main.show();

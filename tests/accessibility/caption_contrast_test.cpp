@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "infarct_age_window/vorlek.h"
+#include "main_window/accessibility.h"
 #include "main_window/tavfram1.h"
 #include "tests/support/theme_palettes.h"
 #include "window_common/text_contrast.h"
@@ -90,6 +91,7 @@ class CaptionContrastTest : public QObject {
 
 void CaptionContrastTest::initTestCase() {
   kvo::LoadWindowFonts();
+  kvo::InstallAccessibleFactories();
   light_ = QApplication::palette();
 }
 

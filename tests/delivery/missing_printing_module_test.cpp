@@ -1,22 +1,39 @@
-// Tisk when the printing module is missing or does not load: the window says so and goes on
-// working. CTest runs this program from two folders of the build tree laid out like an
-// installation: one with no module beside it, one whose module is not a library.
+// Tisk when the printing module is missing or does not load: the window says which, and why,
+// and goes on working. CTest runs this program from two folders of the build tree laid out like
+// an installation: one with no module beside it (KVO_PRINTING_MODULE=missing), one whose module
+// is not a library (KVO_PRINTING_MODULE=broken).
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
+#include "main_window/accessibility.h"
 #include "main_window/tavfram1.h"
 #include "tests/support/modal_box_probe.h"
 #include "tests/support/widget_driving.h"
 
 using kvo::test::Control;
 
+namespace {
+
+const QString kMissing =
+    "Tisk není k dispozici: chybí tisková část programu (riziko-infarktu-printing.so).";
+const QString kBrokenBeforeReason =
+    "Tisk není k dispozici: tiskovou část programu (riziko-infarktu-printing.so) nelze načíst: ";
+
+}  // namespace
+
 class MissingPrintingModuleTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() {
+    kvo::InstallAccessibleFactories();
+    QVERIFY2(moduleCase_ == "missing" || moduleCase_ == "broken",
+             "KVO_PRINTING_MODULE must be missing or broken");
+  }
+
   void tiskSaysPrintingIsNotAvailable() {
     kvo::Tavfram1 window;
     window.show();
@@ -35,8 +52,7 @@ class MissingPrintingModuleTest : public QObject {
 
     for (const kvo::test::SeenBox& box : probe.seen()) {
       QCOMPARE(box.title, QString("Tisk"));
-      QCOMPARE(box.text, QString("Tisk není k dispozici: chybí tisková část programu "
-                                 "(riziko-infarktu-printing.so)."));
+      checkMessage(box.text);
       QCOMPARE(box.icon, QMessageBox::Warning);
       QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
       QCOMPARE(box.buttonCount, 1);
@@ -48,6 +64,21 @@ class MissingPrintingModuleTest : public QObject {
     QCOMPARE(probe.seen().size(), 2);
     QVERIFY(window.isVisible());
   }
+
+ private:
+  void checkMessage(const QString& text) const {
+    if (moduleCase_ == "missing") {
+      QCOMPARE(text, kMissing);
+      return;
+    }
+    // A module that is there is not reported as missing: the loader's reason follows, and it
+    // names the file that did not load.
+    QVERIFY2(text.startsWith(kBrokenBeforeReason), qPrintable(text));
+    QVERIFY2(text.sliced(kBrokenBeforeReason.size()).contains("/riziko-infarktu-printing.so"),
+             qPrintable(text));
+  }
+
+  const QString moduleCase_ = qEnvironmentVariable("KVO_PRINTING_MODULE");
 };
 
 QTEST_MAIN(MissingPrintingModuleTest)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "main_window/accessibility.h"
 #include "main_window/tavfram1.h"
 #include "tests/support/modal_box_probe.h"
 #include "window_common/window_metrics.h"
@@ -17,6 +18,7 @@ class PrintThroughMenuTest : public QObject {
  private slots:
   void tiskPrintsOnTheDefaultPrinter() {
     kvo::LoadWindowFonts();
+    kvo::InstallAccessibleFactories();
     const QString expected = qEnvironmentVariable("KVO_EXPECTED_PRINTER");
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), expected);
 

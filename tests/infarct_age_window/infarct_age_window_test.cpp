@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "infarct_age_window/vorlek.h"
+#include "main_window/accessibility.h"
 #include "main_window/tavfram1.h"
 #include "tests/support/modal_box_probe.h"
 #include "tests/support/widget_driving.h"
@@ -40,7 +41,10 @@ class InfarctAgeWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { kvo::LoadWindowFonts(); }
+  void initTestCase() {
+    kvo::LoadWindowFonts();
+    kvo::InstallAccessibleFactories();
+  }
   void init();
   void cleanup();
 

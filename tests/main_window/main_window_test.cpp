@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "main_window/accessibility.h"
 #include "main_window/svg_picture.h"
 #include "main_window/tavfram1.h"
 #include "main_window/window_printing.h"
@@ -87,6 +88,7 @@ void MainWindowTest::initTestCase() {
   qputenv("XDG_CONFIG_HOME", (home_.path() + "/.config").toUtf8());
   QDir::setCurrent(home_.path());
   kvo::LoadWindowFonts();
+  kvo::InstallAccessibleFactories();
 }
 
 void MainWindowTest::init() {

@@ -17,6 +17,7 @@
 #include "infarct_age_window/age_conversions.h"
 #include "infarct_age_window/vorlek.h"
 #include "main_window/risk_report.h"
+#include "main_window/accessibility.h"
 #include "main_window/tavfram1.h"
 #include "tests/support/modal_box_probe.h"
 #include "window_common/window_metrics.h"
@@ -106,6 +107,7 @@ class WindowsStressTest : public QObject {
  private slots:
   void initTestCase() {
     kvo::LoadWindowFonts();
+    kvo::InstallAccessibleFactories();
     // Random Unicode asks every installed font for scripts it lacks: not this test's concern.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
       if (text.contains("OpenType support missing")) return;

@@ -1,0 +1,141 @@
+#include "window_common/control_table.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "window_common/text_contrast.h"
+#include "window_common/window_metrics.h"
+
+namespace kvo::ui {
+namespace {
+
+constexpr QColor kDarkGrey(64, 64, 64);
+constexpr QColor kDarkRed(192, 0, 0);
+
+QFont TitleFont() {
+  QFont font;
+  // Arial Black where installed, else the heaviest sans that Debian's fonts offer.
+  font.setFamilies({"Arial Black", "Lato Black", "Lato", "DejaVu Sans"});
+  font.setPointSize(24);
+  font.setWeight(QFont::Black);
+  font.setItalic(true);
+  return font;
+}
+
+QFont BoldFont() {
+  QFont font = DefaultWindowFont();
+  font.setBold(true);
+  return font;
+}
+
+QFont LargeBoldFont() {
+  QFont font = BoldFont();
+  font.setPointSizeF(9.75);
+  return font;
+}
+
+void SetColours(QWidget& widget, QColor background, QColor text) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Window, background);
+  palette.setColor(QPalette::WindowText, text);
+  palette.setColor(QPalette::Button, background);
+  palette.setColor(QPalette::ButtonText, text);
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+}
+
+void ApplyLook(QWidget& widget, Look look) {
+  switch (look) {
+    case Look::Plain:
+      break;
+    case Look::DarkCaption:
+      widget.setFont(BoldFont());
+      SetColours(widget, kDarkGrey, Qt::white);
+      break;
+    case Look::Title:
+      widget.setFont(TitleFont());
+      SetColours(widget, kWindowGrey, kDarkRed);
+      break;
+    case Look::BlackText:
+      SetColours(widget, kWindowGrey, Qt::black);
+      break;
+    case Look::LargeBold:
+      widget.setFont(LargeBoldFont());
+      break;
+    case Look::GreyButton:
+      SetFixedBackground(widget, kWindowGrey, QPalette::ButtonText);
+      break;
+  }
+}
+
+QWidget* NewLabel(const QString& text, unsigned flags, bool wrap, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(wrap);
+  label->setAlignment(((flags & kCentred) ? Qt::AlignHCenter : Qt::AlignLeft) |
+                      (wrap ? Qt::AlignTop : Qt::AlignVCenter));
+  return label;
+}
+
+QWidget* NewTextBox(const QString& text, unsigned flags, QWidget* parent) {
+  auto* box = new QLineEdit(text, parent);
+  box->setReadOnly(flags & kLocked);  // still selectable
+  if (flags & kCentred) box->setAlignment(Qt::AlignCenter);
+  if (flags & kNoTabStop) box->setFocusPolicy(Qt::ClickFocus);
+  return box;
+}
+
+QWidget* NewOption(const QString& text, QWidget* parent) {
+  auto* option = new QRadioButton(text, parent);
+  // The layout gives the option 13 pixels of height: keep the round indicator inside it.
+  option->setStyleSheet("QRadioButton::indicator { width: 11px; height: 11px; }");
+  return option;
+}
+
+QWidget* NewWidget(const ControlSpec& entry, const WindowStyle& style, QWidget* parent) {
+  const QString text = QString::fromUtf8(entry.text);
+  switch (entry.kind) {
+    case Kind::Label:
+      return NewLabel(text, entry.flags, style.wrapCaptions, parent);
+    case Kind::TextBox:
+      return NewTextBox(text, entry.flags, parent);
+    case Kind::Button:
+      return new QPushButton(text, parent);
+    case Kind::Option:
+      return NewOption(text, parent);
+    case Kind::Picture:
+      if (style.newPicture == nullptr) qFatal("no picture control for %s", entry.name);
+      return style.newPicture(text, parent);
+  }
+  qFatal("control %s has no kind", entry.name);
+}
+
+void CreateControl(const ControlSpec& entry, const WindowStyle& style, QWidget& parent) {
+  QWidget* widget = NewWidget(entry, style, &parent);
+  widget->setObjectName(entry.name);
+  widget->setGeometry(TwipsRect(entry.left, entry.top, entry.width, entry.height));
+  ApplyLook(*widget, entry.look);
+  if (auto* label = qobject_cast<QLabel*>(widget)) FitCaption(label);
+  if (entry.flags & kHidden) widget->hide();
+}
+
+}  // namespace
+
+void CreateControls(QWidget& parent, std::span<const ControlSpec> controls,
+                    const WindowStyle& style) {
+  for (const ControlSpec& entry : controls) CreateControl(entry, style, parent);
+}
+
+void SetTabOrder(const QWidget& window, std::span<const char* const> order) {
+  for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+    QWidget::setTabOrder(&Child<QWidget>(window, order[i]), &Child<QWidget>(window, order[i + 1]));
+  }
+}
+
+void SetFixedBackground(QWidget& widget, QColor background, QPalette::ColorRole themeText) {
+  SetColours(widget, background, ReadableTextOn(background, widget.palette().color(themeText)));
+}
+
+}  // namespace kvo::ui
