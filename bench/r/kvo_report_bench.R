@@ -39,8 +39,12 @@ report <- function() {
   with(cohort, kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh))
 }
 invisible(report())  # warm up: page in the columns and the library
-show("kvo_report", time_best(report))
-show("kvo_report_df", time_best(function() kvo_report_df(cohort)))
+for (threads in c(1L, 2L)) {
+  options(rizikoinfarktu.threads = threads)
+  show(sprintf("kvo_report, %d thread%s", threads, if (threads > 1L) "s" else ""),
+       time_best(report))
+}
+show("kvo_report_df, 2 threads", time_best(function() kvo_report_df(cohort)))
 
 gc(reset = TRUE)
 result <- report()

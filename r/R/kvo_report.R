@@ -55,7 +55,16 @@ new_data_frame <- function(columns, rows) {
 # The report of eight input columns, `labels` naming them in messages.
 report_rows <- function(values, labels, rules) {
   columns <- input_columns(values, labels)
-  new_data_frame(.Call(C_kvo_report_rows, columns$values, columns$rows, rules), columns$rows)
+  new_data_frame(.Call(C_kvo_report_rows, columns$values, columns$rows, rules, report_threads()),
+                 columns$rows)
+}
+
+report_threads <- function() {
+  threads <- getOption("rizikoinfarktu.threads", 2L)
+  if (!is.numeric(threads) || length(threads) != 1L || is.na(threads) || threads < 1) {
+    stop("option rizikoinfarktu.threads must be a number of threads, 1 or more", call. = FALSE)
+  }
+  as.integer(min(threads, 64))
 }
 
 # The reading options that kvo_report_df() passes on through `...`.
@@ -64,14 +73,14 @@ report_options <- function(chol_unit = c("mg/dl", "mmol/l"), window_rules = FALS
   input_rules(match.arg(chol_unit), window_rules, sex_codes)
 }
 
-# A number column as doubles: numeric and logical vectors are taken, anything else is the
-# caller's mistake.
+# A number column: doubles, integers and logicals go to the compiled code as they are, which
+# reads NA of each; anything else is the caller's mistake.
 as_number_column <- function(x, label) {
   if (is.factor(x) || !(is.numeric(x) || is.logical(x))) {
     stop(sprintf("%s must be numeric, integer or logical, not %s", label, class(x)[1L]),
          call. = FALSE)
   }
-  if (is.double(x) && is.null(attributes(x))) x else as.double(x)
+  if (is.double(x) || is.integer(x) || is.logical(x)) x else as.double(x)
 }
 
 # The common length of columns that R would recycle: each has that length or length 1.
@@ -92,7 +101,7 @@ input_columns <- function(inputs, labels) {
 }
 
 conversion_columns <- function(number, female, labels) {
-  number <- as_number_column(number, labels[1L])
+  number <- as.double(as_number_column(number, labels[1L]))
   if (is.factor(female) || !(is.logical(female) || is.numeric(female))) {
     stop(sprintf("%s must be logical (or 0/1), not %s", labels[2L], class(female)[1L]),
          call. = FALSE)
@@ -192,7 +201,7 @@ checked_set_value <- function(index, name, value, data, rules) {
     stop(sprintf("set = c(%s = %s), but data has a column '%s' too; give %s once", name,
                  format(value), name, name), call. = FALSE)
   }
-  value <- as_number_column(value, sprintf("`set` %s", name))
+  value <- as.double(as_number_column(value, sprintf("`set` %s", name)))
   if (length(value) != 1L) stop(sprintf("`set` %s must be one value", name), call. = FALSE)
   status <- .Call(C_kvo_input_status, index - 1L, value, rules)
   if (status != "ok") {

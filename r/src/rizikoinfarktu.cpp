@@ -13,11 +13,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #define CPP11_PARTIAL
 #include "cpp11.hpp"
@@ -41,11 +45,45 @@ std::span<const double> DoublesOf(SEXP column) {
   return {REAL_RO(column), static_cast<std::size_t>(Rf_xlength(column))};
 }
 
-// The eight input columns, each with `rows` values or one for every row.
-std::array<std::span<const double>, kInputFieldCount> InputColumns(SEXP columns) {
-  std::array<std::span<const double>, kInputFieldCount> spans;
-  for (std::size_t i = 0; i < kInputFieldCount; ++i) spans[i] = DoublesOf(VECTOR_ELT(columns, i));
-  return spans;
+// An input column as R holds it: doubles, or integers and logicals (NA_INTEGER for NA), read
+// where they are instead of being copied into doubles first.
+struct InputColumn {
+  const double* doubles = nullptr;
+  const int* integers = nullptr;
+  std::size_t size = 0;
+
+  double At(std::size_t row) const {
+    const std::size_t i = size == 1 ? 0 : row;
+    if (doubles != nullptr) return doubles[i];
+    if (integers[i] == NA_INTEGER) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(integers[i]);
+  }
+};
+using InputColumns = std::array<InputColumn, kInputFieldCount>;
+
+// The columns' data pointers, taken once here: R may not be called from the worker threads.
+InputColumns InputColumnsOf(SEXP columns) {
+  InputColumns inputs;
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    const SEXP column = VECTOR_ELT(columns, static_cast<R_xlen_t>(i));
+    inputs[i].size = static_cast<std::size_t>(Rf_xlength(column));
+    if (TYPEOF(column) == REALSXP) {
+      inputs[i].doubles = REAL_RO(column);
+    } else {
+      inputs[i].integers = TYPEOF(column) == LGLSXP ? LOGICAL_RO(column) : INTEGER_RO(column);
+    }
+  }
+  return inputs;
+}
+
+// Rows [first, first + rows) of a column as doubles: the column's own memory when it holds
+// doubles, else converted into `buffer`.
+std::span<const double> BlockOf(const InputColumn& column, std::size_t first, std::size_t rows,
+                                std::span<double> buffer) {
+  if (column.size == 1) rows = 1;
+  if (column.doubles != nullptr) return {column.doubles + (column.size == 1 ? 0 : first), rows};
+  for (std::size_t r = 0; r < rows; ++r) buffer[r] = column.At(first + r);
+  return buffer.first(rows);
 }
 
 double At(std::span<const double> column, std::size_t row) {
@@ -85,43 +123,71 @@ double ToR(float value) {
   return std::isnan(value) ? NA_REAL : static_cast<double>(value);
 }
 
-SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules) {
-  const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
-  const auto inputs = InputColumns(columns);
-  const kvo::InputRules inputRules = RulesOf(rules);
+// Where the report of a range of rows goes: a status code and ten doubles per row.
+struct ReportOutput {
+  int* status;
+  std::array<double*, kRowValueCount> values;
+};
 
-  cpp11::writable::integers status = StatusFactor(static_cast<R_xlen_t>(rows));
-  cpp11::writable::list out(static_cast<R_xlen_t>(1 + kRowValueCount));
-  cpp11::writable::strings names(static_cast<R_xlen_t>(1 + kRowValueCount));
-  std::array<double*, kRowValueCount> valuesOut{};
-  SET_STRING_ELT(names, 0, Utf8("status"));
-  for (std::size_t k = 0; k < kRowValueCount; ++k) {
-    cpp11::writable::doubles column(static_cast<R_xlen_t>(rows));
-    valuesOut[k] = REAL(column);
-    out[static_cast<R_xlen_t>(1 + k)] = column;
-    SET_STRING_ELT(names, static_cast<R_xlen_t>(1 + k), Utf8(kvo::kValueNames[k]));
-  }
-  int* const statusOut = INTEGER(status);
-
+// The rows [first, last) through the core's block function, into R's vectors. Touches no R
+// object, so that several threads can run it on their own ranges.
+void ReportRange(const InputColumns& inputs, const kvo::InputRules& rules, std::size_t first,
+                 std::size_t last, const ReportOutput& out) noexcept {
+  std::array<std::array<double, kBlockRows>, kInputFieldCount> inputBlock;
   std::array<kvo::StatusCode, kBlockRows> statusBlock;
   std::array<std::array<float, kBlockRows>, kRowValueCount> valueBlock;
-  for (std::size_t first = 0; first < rows; first += kBlockRows) {
+  for (; first < last; first += kBlockRows) {
     kvo::RowBlock block;
-    block.rows = std::min(kBlockRows, rows - first);
+    block.rows = std::min(kBlockRows, last - first);
     for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-      block.inputs[i] = inputs[i].size() == 1 ? inputs[i] : inputs[i].subspan(first, block.rows);
+      block.inputs[i] = BlockOf(inputs[i], first, block.rows, inputBlock[i]);
     }
     block.status = std::span(statusBlock).first(block.rows);
     for (std::size_t k = 0; k < kRowValueCount; ++k) {
       block.values[k] = std::span(valueBlock[k]).first(block.rows);
     }
-    kvo::ReportRows(block, inputRules);
-    for (std::size_t r = 0; r < block.rows; ++r) statusOut[first + r] = statusBlock[r] + 1;
+    kvo::ReportRows(block, rules);
+    for (std::size_t r = 0; r < block.rows; ++r) out.status[first + r] = statusBlock[r] + 1;
     for (std::size_t k = 0; k < kRowValueCount; ++k) {
-      double* const column = valuesOut[k] + first;
+      double* const column = out.values[k] + first;
       for (std::size_t r = 0; r < block.rows; ++r) column[r] = ToR(valueBlock[k][r]);
     }
   }
+}
+
+// Fewer rows than this per thread are not worth a thread.
+constexpr std::size_t kRowsPerThread = 50000;
+
+SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount) {
+  const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
+  const InputColumns inputs = InputColumnsOf(columns);
+  const kvo::InputRules inputRules = RulesOf(rules);
+
+  cpp11::writable::integers status = StatusFactor(static_cast<R_xlen_t>(rows));
+  cpp11::writable::list out(static_cast<R_xlen_t>(1 + kRowValueCount));
+  cpp11::writable::strings names(static_cast<R_xlen_t>(1 + kRowValueCount));
+  ReportOutput output{INTEGER(status), {}};
+  SET_STRING_ELT(names, 0, Utf8("status"));
+  for (std::size_t k = 0; k < kRowValueCount; ++k) {
+    cpp11::writable::doubles column(static_cast<R_xlen_t>(rows));
+    output.values[k] = REAL(column);
+    out[static_cast<R_xlen_t>(1 + k)] = column;
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(1 + k), Utf8(kvo::kValueNames[k]));
+  }
+
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(1, Rf_asInteger(threadCount))),
+                            rows / kRowsPerThread),
+      1, 64);
+  {
+    std::vector<std::jthread> workers;
+    const std::size_t share = (rows + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t) {
+      workers.emplace_back(ReportRange, std::cref(inputs), std::cref(inputRules), t * share,
+                           std::min(rows, (t + 1) * share), std::cref(output));
+    }
+    ReportRange(inputs, inputRules, 0, std::min(rows, share), output);
+  }  // the workers join here
   out[0] = status;
   out.attr("names") = names;
   return out;
@@ -129,7 +195,7 @@ SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules) {
 
 SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP ageTexts, SEXP decimalSeparator) {
   const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
-  const auto inputs = InputColumns(columns);
+  const InputColumns inputs = InputColumnsOf(columns);
   const kvo::InputRules inputRules = RulesOf(rules);
   const std::string separator = cpp11::as_cpp<std::string>(decimalSeparator);
   const bool oneAge = Rf_xlength(ageTexts) == 1;
@@ -151,7 +217,7 @@ SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP ageTexts, SEXP decim
 
   std::array<double, kInputFieldCount> row{};
   for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = At(inputs[i], r);
+    for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = inputs[i].At(r);
     const kvo::RowReport report = kvo::ReportRow(row, inputRules);
     statusOut[r] = report.status + 1;
     const auto index = static_cast<R_xlen_t>(r);
@@ -193,9 +259,9 @@ SEXP ConvertRows(SEXP numbers, SEXP female, SEXP rowCount, Convert convert) {
 
 extern "C" {
 
-SEXP kvo_report_rows(SEXP columns, SEXP rows, SEXP rules) {
+SEXP kvo_report_rows(SEXP columns, SEXP rows, SEXP rules, SEXP threads) {
   BEGIN_CPP11
-  return ReportRows(columns, rows, rules);
+  return ReportRows(columns, rows, rules, threads);
   END_CPP11
 }
 
@@ -255,7 +321,7 @@ SEXP kvo_header_keys(SEXP headers) {
 }
 
 static const R_CallMethodDef kCallMethods[] = {
-    {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 3},
+    {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 4},
     {"kvo_text_rows", reinterpret_cast<DL_FUNC>(&kvo_text_rows), 5},
     {"kvo_average_risk_rows", reinterpret_cast<DL_FUNC>(&kvo_average_risk_rows), 3},
     {"kvo_infarct_age_rows", reinterpret_cast<DL_FUNC>(&kvo_infarct_age_rows), 3},

@@ -9,3 +9,10 @@ defaults <- list(age = 55, sex = 1, tc = 240, hdl = 45, smoking = 1, sbp = 130, 
 report_with <- function(..., .rules = list()) {
   do.call(kvo_report, c(utils::modifyList(defaults, list(...)), .rules))
 }
+
+# `expr` with the option rizikoinfarktu.threads set to `threads`.
+withr_options <- function(threads, expr) {
+  old <- options(rizikoinfarktu.threads = threads)
+  on.exit(options(old))
+  expr
+}

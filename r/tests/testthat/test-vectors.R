@@ -50,3 +50,13 @@ test_that("the window's texts, with either decimal separator", {
   expect_identical(woman$txtVorlek, c("62.4 let  ", NA))
   expect_identical(woman$txtAge2, c("55.4 let      ", NA))
 })
+
+test_that("threads share the rows and change no result", {
+  rows <- 120001
+  age <- rep_len(c(30:74, NA), rows)
+  one <- withr_options(1L, report_with(age = age, sex = rep_len(1:2, rows)))
+  three <- withr_options(3L, report_with(age = age, sex = rep_len(1:2, rows)))
+  expect_identical(three, one)
+  expect_identical(one[rows, "p10"], report_with(age = age[rows], sex = 1)$p10)
+  expect_error(withr_options(0L, report_with()), "rizikoinfarktu.threads")
+})
