@@ -93,8 +93,8 @@ double At(std::span<const double> column, std::size_t row) {
 // `rules` is list(mmol, window_rules, male_code, female_code), checked by the R code.
 kvo::InputRules RulesOf(SEXP rules) {
   kvo::InputRules r;
-  r.cholUnit = Rf_asLogical(VECTOR_ELT(rules, 0)) == TRUE ? kvo::CholUnit::MmolPerL
-                                                           : kvo::CholUnit::MgPerDl;
+  r.cholUnit =
+      Rf_asLogical(VECTOR_ELT(rules, 0)) == TRUE ? kvo::CholUnit::MmolPerL : kvo::CholUnit::MgPerDl;
   r.windowRules = Rf_asLogical(VECTOR_ELT(rules, 1)) == TRUE;
   r.maleCode = Rf_asReal(VECTOR_ELT(rules, 2));
   r.femaleCode = Rf_asReal(VECTOR_ELT(rules, 3));
