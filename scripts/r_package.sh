@@ -37,10 +37,11 @@ tarball=$(ls rizikoinfarktu_*.tar.gz)
 
 # Offline: no check needs the network. The -W flags of this machine's R are R's own, not the
 # package's, and the PDF manual would need LaTeX; the Rd pages are checked all the same.
-known=$(R CMD config CXXFLAGS; R CMD config CXX20FLAGS; R CMD config CPPFLAGS)
+r_flags=$(R CMD config CXXFLAGS; R CMD config CXX20FLAGS; R CMD config CPPFLAGS)
+r_warning_flags=$(tr ' ' '\n' <<<"$r_flags" | grep '^-W' | sort -u | xargs)
 export _R_CHECK_CRAN_INCOMING_=false _R_CHECK_CRAN_INCOMING_REMOTE_=false
 export _R_CHECK_FUTURE_FILE_TIMESTAMPS_=false _R_CHECK_SYSTEM_CLOCK_=false
-export _R_CHECK_COMPILATION_FLAGS_KNOWN_="$(tr ' ' '\n' <<<"$known" | grep '^-W' | sort -u | xargs)"
+export _R_CHECK_COMPILATION_FLAGS_KNOWN_="$r_warning_flags"
 status=0
 R CMD check --as-cran --no-manual "$tarball" || status=$?
 summary=$(grep -E '^Status: ' rizikoinfarktu.Rcheck/00check.log || true)
