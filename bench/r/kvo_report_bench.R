@@ -46,7 +46,7 @@ for (threads in c(1L, 2L)) {
 }
 show("kvo_report_df, 2 threads", time_best(function() kvo_report_df(cohort)))
 
-gc(reset = TRUE)
+invisible(gc(reset = TRUE))
 result <- report()
 memory <- gc()
 cat(sprintf("result: %s in %d columns; status counts: %s\n",
