@@ -17,12 +17,12 @@ constexpr std::string_view kYears = " let  ";
 constexpr std::string_view kAgeEcho = " let      ";
 constexpr std::string_view kSentence = "Pravděpodobnost infarktu behem prístích 10 let je ";
 
-std::expected<RiskInputs, ReportError> ReadInputs(
+Expected<RiskInputs, ReportError> ReadInputs(
     const std::array<std::string, kInputFieldCount>& texts) {
   std::array<std::int16_t, kInputFieldCount> values{};
   for (std::size_t i = 0; i < kInputFieldCount; ++i) {
     const std::optional<std::int16_t> value = ReadIntField(texts[i]);
-    if (!value) return std::unexpected(ReportError{ReportErrorKind::OutOfRange, InputField(i)});
+    if (!value) return Unexpected{ReportError{ReportErrorKind::OutOfRange, InputField(i)}};
     values[i] = *value;
   }
   return RiskInputs{values[0], values[1], values[2], values[3],
@@ -71,13 +71,13 @@ ReportTexts ComposeReportTexts(const ReportValues& v, std::string_view ageText,
   }};
 }
 
-std::expected<RiskReport, ReportError> CalcRiskReport(
+Expected<RiskReport, ReportError> CalcRiskReport(
     const std::array<std::string, kInputFieldCount>& fieldTexts,
     std::string_view decimalSeparator) {
-  const std::expected<RiskInputs, ReportError> inputs = ReadInputs(fieldTexts);
-  if (!inputs) return std::unexpected(inputs.error());
-  const std::expected<ReportValues, ReportError> values = CalcReportValues(*inputs);
-  if (!values) return std::unexpected(values.error());
+  const Expected<RiskInputs, ReportError> inputs = ReadInputs(fieldTexts);
+  if (!inputs) return Unexpected{inputs.error()};
+  const Expected<ReportValues, ReportError> values = CalcReportValues(*inputs);
+  if (!values) return Unexpected{values.error()};
   return RiskReport{inputs->age < kWarningAgeBelow,
                     ComposeReportTexts(*values, fieldTexts[0], decimalSeparator)};
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <expected>
 #include <string>
 #include <string_view>
 
@@ -42,7 +41,7 @@ ReportTexts ComposeReportTexts(const ReportValues& values, std::string_view ageT
 
 // The whole report, or the first reason why there is none. Fields are read in the order of
 // InputField.
-std::expected<RiskReport, ReportError> CalcRiskReport(
+Expected<RiskReport, ReportError> CalcRiskReport(
     const std::array<std::string, kInputFieldCount>& fieldTexts, std::string_view decimalSeparator);
 
 }  // namespace kvo

@@ -112,7 +112,7 @@ StatusCode ReadInput(InputField field, double value, const InputRules& rules,
 RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexcept {
   RowReport row;
   row.warnings = WarningsOf(inputs, rules);
-  const std::expected<ReportValues, ReportError> values = CalcReportValues(inputs);
+  const Expected<ReportValues, ReportError> values = CalcReportValues(inputs);
   if (values) {
     row.values = *values;
   } else if (values.error().kind == ReportErrorKind::BelowOne) {

@@ -66,11 +66,10 @@ std::optional<ReportValues> ComputeValues(const RiskInputs& in) {
 
 }  // namespace
 
-std::expected<ReportValues, ReportError> CalcReportValues(const RiskInputs& in) {
-  if (const std::optional<ReportError> error = FirstBelowOne(in)) return std::unexpected(*error);
+Expected<ReportValues, ReportError> CalcReportValues(const RiskInputs& in) {
+  if (const std::optional<ReportError> error = FirstBelowOne(in)) return Unexpected{*error};
   const std::optional<ReportValues> values = ComputeValues(in);
-  if (!values)
-    return std::unexpected(ReportError{ReportErrorKind::NoFiniteResult, InputField::Age});
+  if (!values) return Unexpected{ReportError{ReportErrorKind::NoFiniteResult, InputField::Age}};
   return *values;
 }
 

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstdint>
-#include <expected>
 
+#include "model/expected.h"
 #include "model/risk_model.h"
 
 namespace kvo {
@@ -43,6 +43,6 @@ struct ReportValues {
 // The report's numbers, or why there are none: BelowOne for the first of age, total
 // cholesterol, HDL and systolic pressure below 1 (the equation takes their logarithms), or
 // NoFiniteResult. Example: the defaults 55, 1, 240, 45, 1, 130, 0, 0 give prob[3] 0.19199498f.
-std::expected<ReportValues, ReportError> CalcReportValues(const RiskInputs& in);
+Expected<ReportValues, ReportError> CalcReportValues(const RiskInputs& in);
 
 }  // namespace kvo

@@ -12,10 +12,14 @@ RUNTIME_PACKAGES=(
 # To build the Debian packages (scripts/package.sh): dpkg-buildflags, dpkg-shlibdeps with file
 # for CPack, and help2man for the batch tool's man page, made from its --help.
 PACKAGE_PACKAGES=(dpkg-dev file help2man)
+# To build and check the R package (scripts/r_package.sh); without recommends, R's
+# recommended packages and its LaTeX and documentation tools stay off the machine.
+R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
-  "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi)
+  "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi
+  "${R_PACKAGES[@]}")
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {

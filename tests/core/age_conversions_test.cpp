@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
+
+#include "model/risk_model.h"
 
 namespace kvo {
 namespace {
@@ -52,6 +56,38 @@ TEST(AverageRiskText, ShowsAgesFrom20To75Only) {
     EXPECT_EQ(AverageRiskText(c.text, c.female, ","), c.expected);
   }
   EXPECT_EQ(AverageRiskText("20", false, "."), ".1 %");
+}
+
+// The numbers behind the texts, as the R package gives them: exact singles, the same rounding,
+// cap and age limits as the typed texts.
+TEST(AgeConversionNumbers, ReadAsTheWindowReadsItsFields) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct NumberCase {
+    double input;
+    bool female;
+    std::optional<float> expected;
+  };
+  const NumberCase percents[] = {
+      {0.5, true, 37.0f},
+      {0.6, true, InfarctAgeFor(0.6f, true)},  // the double 0.6 reads as the single 0.6
+      {50, false, InfarctAgeFor(35.0f, false)},
+      {35.000001, true, InfarctAgeFor(35.0f, true)},
+      {-2e37, true, std::nullopt},
+      {kNaN, false, std::nullopt},
+  };
+  for (const NumberCase& c : percents) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(InfarctAgeOfPercent(c.input, c.female), c.expected);
+  }
+  const NumberCase ages[] = {
+      {55, false, AvgRiskPct(55, false)}, {19.5, true, 0.05f},        {20.5, false, 0.05f},
+      {75.4, true, AvgRiskPct(75, true)}, {75.5, true, std::nullopt}, {19, false, std::nullopt},
+      {1e9, true, std::nullopt},          {kNaN, true, std::nullopt},
+  };
+  for (const NumberCase& c : ages) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(AverageRiskOfAge(c.input, c.female), c.expected);
+  }
 }
 
 }  // namespace

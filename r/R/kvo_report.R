@@ -1,0 +1,222 @@
+# The R side checks the caller's arguments, turns columns into doubles and hands them to the
+# compiled core in one call. Every reading rule, status and value is the core's.
+
+kvo_report <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
+                       chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+                       sex_codes = c(1, 2)) {
+  inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
+                 diabetes = diabetes, lvh = lvh)
+  report_rows(inputs, sprintf("`%s`", names(inputs)),
+              input_rules(match.arg(chol_unit), window_rules, sex_codes))
+}
+
+kvo_report_df <- function(data, columns = c(), set = c(), id = NULL, ...) {
+  if (!is.data.frame(data)) stop("`data` must be a data frame", call. = FALSE)
+  rules <- report_options(...)
+  found <- find_inputs(data, columns, set, rules)
+  report <- report_rows(found$values, found$labels, rules)
+  if (is.null(id)) return(report)
+  id_column <- find_id(data, id)
+  out <- c(data[id_column], report)
+  new_data_frame(out, nrow(report))
+}
+
+kvo_texts <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
+                      chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+                      sex_codes = c(1, 2), dec = c(",", ".")) {
+  inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
+                 diabetes = diabetes, lvh = lvh)
+  columns <- input_columns(inputs, sprintf("`%s`", names(inputs)))
+  rules <- input_rules(match.arg(chol_unit), window_rules, sex_codes)
+  # The window echoes the age as it was typed; here, as R writes the number.
+  age_texts <- as.character(age)
+  new_data_frame(.Call(C_kvo_text_rows, columns$values, columns$rows, rules, age_texts,
+                       match.arg(dec)), columns$rows)
+}
+
+kvo_average_risk <- function(age, female) {
+  columns <- conversion_columns(age, female, c("`age`", "`female`"))
+  new_data_frame(list(avg_pct = .Call(C_kvo_average_risk_rows, columns$number, columns$female,
+                                      columns$rows)), columns$rows)
+}
+
+kvo_infarct_age <- function(pct, female) {
+  columns <- conversion_columns(pct, female, c("`pct`", "`female`"))
+  new_data_frame(list(infarct_age = .Call(C_kvo_infarct_age_rows, columns$number,
+                                          columns$female, columns$rows)), columns$rows)
+}
+
+# --- Helpers --------------------------------------------------------------------------------
+
+new_data_frame <- function(columns, rows) {
+  structure(columns, class = "data.frame", row.names = .set_row_names(rows))
+}
+
+# The report of eight input columns, `labels` naming them in messages.
+report_rows <- function(values, labels, rules) {
+  columns <- input_columns(values, labels)
+  new_data_frame(.Call(C_kvo_report_rows, columns$values, columns$rows, rules, report_threads()),
+                 columns$rows)
+}
+
+report_threads <- function() {
+  threads <- getOption("rizikoinfarktu.threads", 2L)
+  if (!is.numeric(threads) || length(threads) != 1L || is.na(threads) || threads < 1) {
+    stop("option rizikoinfarktu.threads must be a number of threads, 1 or more", call. = FALSE)
+  }
+  as.integer(min(threads, 64))
+}
+
+# The reading options that kvo_report_df() passes on through `...`.
+report_options <- function(chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+                           sex_codes = c(1, 2)) {
+  input_rules(match.arg(chol_unit), window_rules, sex_codes)
+}
+
+# A number column: doubles, integers and logicals go to the compiled code as they are, which
+# reads NA of each; anything else is the caller's mistake.
+as_number_column <- function(x, label) {
+  if (is.factor(x) || !(is.numeric(x) || is.logical(x))) {
+    stop(sprintf("%s must be numeric, integer or logical, not %s", label, class(x)[1L]),
+         call. = FALSE)
+  }
+  if (is.double(x) || is.integer(x) || is.logical(x)) x else as.double(x)
+}
+
+# The common length of columns that R would recycle: each has that length or length 1.
+common_rows <- function(lengths, labels) {
+  longer <- which(lengths != 1L)
+  rows <- if (length(longer)) lengths[longer[1L]] else 1L
+  bad <- which(lengths != 1L & lengths != rows)
+  if (length(bad)) {
+    stop(sprintf("%s has %d values, but %s has %d; give each %d values or 1", labels[bad[1L]],
+                 lengths[bad[1L]], labels[longer[1L]], rows, rows), call. = FALSE)
+  }
+  as.double(rows)
+}
+
+input_columns <- function(inputs, labels) {
+  values <- mapply(as_number_column, inputs, labels, SIMPLIFY = FALSE, USE.NAMES = FALSE)
+  list(values = values, rows = common_rows(lengths(values), labels))
+}
+
+conversion_columns <- function(number, female, labels) {
+  number <- as.double(as_number_column(number, labels[1L]))
+  if (is.factor(female) || !(is.logical(female) || is.numeric(female))) {
+    stop(sprintf("%s must be logical (or 0/1), not %s", labels[2L], class(female)[1L]),
+         call. = FALSE)
+  }
+  female <- as.logical(female)
+  list(number = number, female = female,
+       rows = common_rows(c(length(number), length(female)), labels))
+}
+
+input_rules <- function(chol_unit, window_rules, sex_codes) {
+  if (!is.logical(window_rules) || length(window_rules) != 1L || is.na(window_rules)) {
+    stop("`window_rules` must be TRUE or FALSE", call. = FALSE)
+  }
+  if (!is.numeric(sex_codes) || length(sex_codes) != 2L || anyNA(sex_codes) ||
+      sex_codes[1L] == sex_codes[2L]) {
+    stop("`sex_codes` must be two different numbers, the codes of male and female, e.g. c(1, 2)",
+         call. = FALSE)
+  }
+  list(chol_unit == "mmol/l", window_rules, as.double(sex_codes[1L]), as.double(sex_codes[2L]))
+}
+
+input_names <- function() .Call(C_kvo_input_names)
+
+header_keys <- function(names) .Call(C_kvo_header_keys, enc2utf8(as.character(names)))
+
+# The headers of `data`, for a message about a column it lacks.
+headers_found <- function(data) {
+  shown <- 12L
+  headers <- names(data)
+  text <- paste0("'", utils::head(headers, shown), "'", collapse = ", ")
+  if (length(headers) > shown) text <- sprintf("%s and %d more", text, length(headers) - shown)
+  paste("data has the columns", text)
+}
+
+# The inputs named by `given` (names of `columns` or `set`) as input names; an unknown name is
+# an error that lists the known ones.
+canonical_names <- function(given, argument) {
+  if (!length(given)) return(character())
+  if (is.null(names(given)) || any(names(given) == "")) {
+    stop(sprintf("`%s` must be named, e.g. %s", argument,
+                 if (argument == "set") "c(lvh = 0)" else "c(tc = \"TOTCHOL\")"), call. = FALSE)
+  }
+  keys <- header_keys(names(given))
+  unknown <- which(!keys %in% input_names())
+  if (length(unknown)) {
+    stop(sprintf("`%s`: unknown column name '%s' (%s)", argument, names(given)[unknown[1L]],
+                 paste(input_names(), collapse = ", ")), call. = FALSE)
+  }
+  keys
+}
+
+# The one column of `data` whose header matches `header`, or none.
+match_column <- function(data, header) {
+  hits <- which(header_keys(names(data)) == header_keys(header))
+  if (length(hits) > 1L) stop(sprintf("data has the column '%s' twice", header), call. = FALSE)
+  hits
+}
+
+find_inputs <- function(data, columns, set, rules) {
+  if (length(columns) && !is.character(columns)) {
+    stop("`columns` must be a named character vector, e.g. c(tc = \"TOTCHOL\")", call. = FALSE)
+  }
+  column_names <- canonical_names(columns, "columns")
+  set_names <- canonical_names(set, "set")
+  given <- c(column_names, set_names)
+  twice <- given[duplicated(given)]
+  if (length(twice)) {
+    stop(sprintf("%s is given twice (by `columns` or `set`); give each column once", twice[1L]),
+         call. = FALSE)
+  }
+  names <- input_names()
+  values <- vector("list", length(names))
+  labels <- character(length(names))
+  for (i in seq_along(names)) {
+    name <- names[i]
+    if (name %in% set_names) {
+      value <- set[[which(set_names == name)]]
+      labels[i] <- sprintf("`set` %s", name)
+      values[[i]] <- checked_set_value(i, name, value, data, rules)
+      next
+    }
+    wanted <- if (name %in% column_names) columns[[which(column_names == name)]] else name
+    hit <- match_column(data, wanted)
+    if (!length(hit)) {
+      stop(sprintf("no column '%s' for %s (map it with columns = c(%s = \"HEADER\") or give it with set = c(%s = VALUE)); %s",
+                   wanted, name, name, name, headers_found(data)), call. = FALSE)
+    }
+    labels[i] <- sprintf("column '%s' (%s)", names(data)[hit], name)
+    values[[i]] <- data[[hit]]
+  }
+  list(values = values, labels = labels)
+}
+
+# A `set` value serves every row; one that the rules refuse is the caller's mistake.
+checked_set_value <- function(index, name, value, data, rules) {
+  if (length(match_column(data, name))) {
+    stop(sprintf("set = c(%s = %s), but data has a column '%s' too; give %s once", name,
+                 format(value), name, name), call. = FALSE)
+  }
+  value <- as.double(as_number_column(value, sprintf("`set` %s", name)))
+  if (length(value) != 1L) stop(sprintf("`set` %s must be one value", name), call. = FALSE)
+  status <- .Call(C_kvo_input_status, index - 1L, value, rules)
+  if (status != "ok") {
+    stop(sprintf("set = c(%s = %s) gives %s", name, format(value), status), call. = FALSE)
+  }
+  value
+}
+
+find_id <- function(data, id) {
+  if (!is.character(id) || length(id) != 1L || is.na(id)) {
+    stop("`id` must be one column name", call. = FALSE)
+  }
+  hit <- match_column(data, id)
+  if (!length(hit)) {
+    stop(sprintf("no column '%s' for `id`; %s", id, headers_found(data)), call. = FALSE)
+  }
+  hit
+}

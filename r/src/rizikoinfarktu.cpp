@@ -1,0 +1,339 @@
+// The R entry points: R vectors in, the core's row functions per block, R vectors out. Every
+// rule (reading, statuses, values, texts, column names) is the core's; the R code checks the
+// caller's arguments and recycles nothing itself beyond passing a length-1 column.
+
+#if defined(__FAST_MATH__)
+#error "the core's results are fixed to the last bit: compile without -ffast-math"
+#endif
+
+#include <R_ext/Rdynload.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#define CPP11_PARTIAL
+#include "cpp11.hpp"
+#include "cpp11/declarations.hpp"
+
+#include "batch/csv_records.h"
+#include "batch/folded_text.h"
+#include "infarct_age_window/age_conversions.h"
+#include "main_window/risk_report.h"
+#include "model/report_row.h"
+
+namespace {
+
+using kvo::kInputFieldCount;
+using kvo::kRowValueCount;
+
+// Rows per call of the core's block function: its buffers stay in the cache.
+constexpr std::size_t kBlockRows = 1024;
+
+std::span<const double> DoublesOf(SEXP column) {
+  return {REAL_RO(column), static_cast<std::size_t>(Rf_xlength(column))};
+}
+
+// An input column as R holds it: doubles, or integers and logicals (NA_INTEGER for NA), read
+// where they are instead of being copied into doubles first.
+struct InputColumn {
+  const double* doubles = nullptr;
+  const int* integers = nullptr;
+  std::size_t size = 0;
+
+  double At(std::size_t row) const {
+    const std::size_t i = size == 1 ? 0 : row;
+    if (doubles != nullptr) return doubles[i];
+    if (integers[i] == NA_INTEGER) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(integers[i]);
+  }
+};
+using InputColumns = std::array<InputColumn, kInputFieldCount>;
+
+// The columns' data pointers, taken once here: R may not be called from the worker threads.
+InputColumns InputColumnsOf(SEXP columns) {
+  InputColumns inputs;
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    const SEXP column = VECTOR_ELT(columns, static_cast<R_xlen_t>(i));
+    inputs[i].size = static_cast<std::size_t>(Rf_xlength(column));
+    if (TYPEOF(column) == REALSXP) {
+      inputs[i].doubles = REAL_RO(column);
+    } else {
+      inputs[i].integers = TYPEOF(column) == LGLSXP ? LOGICAL_RO(column) : INTEGER_RO(column);
+    }
+  }
+  return inputs;
+}
+
+// Rows [first, first + rows) of a column as doubles: the column's own memory when it holds
+// doubles, else converted into `buffer`.
+std::span<const double> BlockOf(const InputColumn& column, std::size_t first, std::size_t rows,
+                                std::span<double> buffer) {
+  if (column.size == 1) rows = 1;
+  if (column.doubles != nullptr) return {column.doubles + (column.size == 1 ? 0 : first), rows};
+  for (std::size_t r = 0; r < rows; ++r) buffer[r] = column.At(first + r);
+  return buffer.first(rows);
+}
+
+double At(std::span<const double> column, std::size_t row) {
+  return column[column.size() == 1 ? 0 : row];
+}
+
+// `rules` is list(mmol, window_rules, male_code, female_code), checked by the R code.
+kvo::InputRules RulesOf(SEXP rules) {
+  kvo::InputRules r;
+  r.cholUnit =
+      Rf_asLogical(VECTOR_ELT(rules, 0)) == TRUE ? kvo::CholUnit::MmolPerL : kvo::CholUnit::MgPerDl;
+  r.windowRules = Rf_asLogical(VECTOR_ELT(rules, 1)) == TRUE;
+  r.maleCode = Rf_asReal(VECTOR_ELT(rules, 2));
+  r.femaleCode = Rf_asReal(VECTOR_ELT(rules, 3));
+  return r;
+}
+
+SEXP Utf8(std::string_view text) {
+  return cpp11::safe[Rf_mkCharLenCE](text.data(), static_cast<int>(text.size()), CE_UTF8);
+}
+
+// A factor whose levels are every status of the core in code order, so that tables of
+// statuses from different calls line up.
+cpp11::writable::integers StatusFactor(R_xlen_t rows) {
+  cpp11::writable::strings levels(static_cast<R_xlen_t>(kvo::kStatusCount));
+  for (std::size_t code = 0; code < kvo::kStatusCount; ++code) {
+    SET_STRING_ELT(levels, static_cast<R_xlen_t>(code),
+                   Utf8(kvo::StatusName(static_cast<kvo::StatusCode>(code))));
+  }
+  cpp11::writable::integers status(rows);
+  status.attr("levels") = levels;
+  status.attr("class") = "factor";
+  return status;
+}
+
+double ToR(float value) {
+  return std::isnan(value) ? NA_REAL : static_cast<double>(value);
+}
+
+// Where the report of a range of rows goes: a status code and ten doubles per row.
+struct ReportOutput {
+  int* status;
+  std::array<double*, kRowValueCount> values;
+};
+
+// The rows [first, last) through the core's block function, into R's vectors. Touches no R
+// object, so that several threads can run it on their own ranges.
+void ReportRange(const InputColumns& inputs, const kvo::InputRules& rules, std::size_t first,
+                 std::size_t last, const ReportOutput& out) noexcept {
+  std::array<std::array<double, kBlockRows>, kInputFieldCount> inputBlock;
+  std::array<kvo::StatusCode, kBlockRows> statusBlock;
+  std::array<std::array<float, kBlockRows>, kRowValueCount> valueBlock;
+  for (; first < last; first += kBlockRows) {
+    kvo::RowBlock block;
+    block.rows = std::min(kBlockRows, last - first);
+    for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+      block.inputs[i] = BlockOf(inputs[i], first, block.rows, inputBlock[i]);
+    }
+    block.status = std::span(statusBlock).first(block.rows);
+    for (std::size_t k = 0; k < kRowValueCount; ++k) {
+      block.values[k] = std::span(valueBlock[k]).first(block.rows);
+    }
+    kvo::ReportRows(block, rules);
+    for (std::size_t r = 0; r < block.rows; ++r) out.status[first + r] = statusBlock[r] + 1;
+    for (std::size_t k = 0; k < kRowValueCount; ++k) {
+      double* const column = out.values[k] + first;
+      for (std::size_t r = 0; r < block.rows; ++r) column[r] = ToR(valueBlock[k][r]);
+    }
+  }
+}
+
+// Fewer rows than this per thread are not worth a thread.
+constexpr std::size_t kRowsPerThread = 50000;
+
+SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount) {
+  const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
+  const InputColumns inputs = InputColumnsOf(columns);
+  const kvo::InputRules inputRules = RulesOf(rules);
+
+  cpp11::writable::integers status = StatusFactor(static_cast<R_xlen_t>(rows));
+  cpp11::writable::list out(static_cast<R_xlen_t>(1 + kRowValueCount));
+  cpp11::writable::strings names(static_cast<R_xlen_t>(1 + kRowValueCount));
+  ReportOutput output{INTEGER(status), {}};
+  SET_STRING_ELT(names, 0, Utf8("status"));
+  for (std::size_t k = 0; k < kRowValueCount; ++k) {
+    cpp11::writable::doubles column(static_cast<R_xlen_t>(rows));
+    output.values[k] = REAL(column);
+    out[static_cast<R_xlen_t>(1 + k)] = column;
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(1 + k), Utf8(kvo::kValueNames[k]));
+  }
+
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(1, Rf_asInteger(threadCount))),
+                            rows / kRowsPerThread),
+      1, 64);
+  {
+    std::vector<std::jthread> workers;
+    const std::size_t share = (rows + threads - 1) / threads;
+    for (std::size_t t = 1; t < threads; ++t) {
+      workers.emplace_back(ReportRange, std::cref(inputs), std::cref(inputRules), t * share,
+                           std::min(rows, (t + 1) * share), std::cref(output));
+    }
+    ReportRange(inputs, inputRules, 0, std::min(rows, share), output);
+  }  // the workers join here
+  out[0] = status;
+  out.attr("names") = names;
+  return out;
+}
+
+SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP ageTexts, SEXP decimalSeparator) {
+  const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
+  const InputColumns inputs = InputColumnsOf(columns);
+  const kvo::InputRules inputRules = RulesOf(rules);
+  const std::string separator = cpp11::as_cpp<std::string>(decimalSeparator);
+  const bool oneAge = Rf_xlength(ageTexts) == 1;
+
+  cpp11::writable::integers status = StatusFactor(static_cast<R_xlen_t>(rows));
+  int* const statusOut = INTEGER(status);
+  // The boxes' names come with every report; an empty report gives them without a row.
+  const kvo::ReportTexts boxes = kvo::ComposeReportTexts(kvo::ReportValues{}, "", separator);
+  cpp11::writable::list out(static_cast<R_xlen_t>(1 + boxes.size()));
+  cpp11::writable::strings names(static_cast<R_xlen_t>(1 + boxes.size()));
+  SET_STRING_ELT(names, 0, Utf8("status"));
+  std::array<SEXP, std::tuple_size_v<kvo::ReportTexts>> textsOut{};
+  for (std::size_t k = 0; k < boxes.size(); ++k) {
+    cpp11::writable::strings column(static_cast<R_xlen_t>(rows));
+    textsOut[k] = column;
+    out[static_cast<R_xlen_t>(1 + k)] = column;
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(1 + k), Utf8(boxes[k].box));
+  }
+
+  std::array<double, kInputFieldCount> row{};
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = inputs[i].At(r);
+    const kvo::RowReport report = kvo::ReportRow(row, inputRules);
+    statusOut[r] = report.status + 1;
+    const auto index = static_cast<R_xlen_t>(r);
+    if (report.status != kvo::kStatusOk) {
+      for (SEXP column : textsOut) SET_STRING_ELT(column, index, NA_STRING);
+      continue;
+    }
+    const char* const age = CHAR(STRING_ELT(ageTexts, oneAge ? 0 : index));
+    const kvo::ReportTexts texts = kvo::ComposeReportTexts(report.values, age, separator);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      SET_STRING_ELT(textsOut[k], index, Utf8(texts[k].text));
+    }
+  }
+  out[0] = status;
+  out.attr("names") = names;
+  return out;
+}
+
+// One conversion of the infarct-age window over a number column and a female column (logical,
+// NA for unknown), each of `rows` values or one.
+template <typename Convert>
+SEXP ConvertRows(SEXP numbers, SEXP female, SEXP rowCount, Convert convert) {
+  const auto rows = static_cast<R_xlen_t>(Rf_asReal(rowCount));
+  const std::span<const double> x = DoublesOf(numbers);
+  const int* const flags = LOGICAL_RO(female);
+  const bool oneFlag = Rf_xlength(female) == 1;
+  cpp11::writable::doubles out(rows);
+  double* const values = REAL(out);
+  for (R_xlen_t r = 0; r < rows; ++r) {
+    const int flag = flags[oneFlag ? 0 : r];
+    const std::optional<float> value =
+        flag == NA_LOGICAL ? std::nullopt : convert(At(x, static_cast<std::size_t>(r)), flag != 0);
+    values[r] = value ? static_cast<double>(*value) : NA_REAL;
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+SEXP kvo_report_rows(SEXP columns, SEXP rows, SEXP rules, SEXP threads) {
+  BEGIN_CPP11
+  return ReportRows(columns, rows, rules, threads);
+  END_CPP11
+}
+
+SEXP kvo_text_rows(SEXP columns, SEXP rows, SEXP rules, SEXP ageTexts, SEXP dec) {
+  BEGIN_CPP11
+  return TextRows(columns, rows, rules, ageTexts, dec);
+  END_CPP11
+}
+
+SEXP kvo_average_risk_rows(SEXP age, SEXP female, SEXP rows) {
+  BEGIN_CPP11
+  return ConvertRows(age, female, rows, kvo::AverageRiskOfAge);
+  END_CPP11
+}
+
+SEXP kvo_infarct_age_rows(SEXP pct, SEXP female, SEXP rows) {
+  BEGIN_CPP11
+  return ConvertRows(pct, female, rows, kvo::InfarctAgeOfPercent);
+  END_CPP11
+}
+
+// The status of one value as an input of the named column: "ok" or why not.
+SEXP kvo_input_status(SEXP field, SEXP value, SEXP rules) {
+  BEGIN_CPP11
+  const auto index = static_cast<std::size_t>(Rf_asInteger(field));
+  std::int16_t read = 0;
+  const kvo::StatusCode status =
+      kvo::ReadInput(static_cast<kvo::InputField>(index), Rf_asReal(value), RulesOf(rules), read);
+  cpp11::writable::strings name(1);
+  SET_STRING_ELT(name, 0, Utf8(kvo::StatusName(status)));
+  return name;
+  END_CPP11
+}
+
+// The input columns' names, in their order.
+SEXP kvo_input_names() {
+  BEGIN_CPP11
+  cpp11::writable::strings names(static_cast<R_xlen_t>(kInputFieldCount));
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(i), Utf8(kvo::kInputNames[i]));
+  }
+  return names;
+  END_CPP11
+}
+
+// Header names as the batch tool compares them: trimmed of spaces and tabs, case folded.
+SEXP kvo_header_keys(SEXP headers) {
+  BEGIN_CPP11
+  const R_xlen_t count = Rf_xlength(headers);
+  cpp11::writable::strings keys(count);
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const char* const header = cpp11::safe[Rf_translateCharUTF8](STRING_ELT(headers, i));
+    SET_STRING_ELT(keys, i, Utf8(kvo::batch::FoldCase(kvo::batch::TrimBlanks(header))));
+  }
+  return keys;
+  END_CPP11
+}
+
+static const R_CallMethodDef kCallMethods[] = {
+    {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 4},
+    {"kvo_text_rows", reinterpret_cast<DL_FUNC>(&kvo_text_rows), 5},
+    {"kvo_average_risk_rows", reinterpret_cast<DL_FUNC>(&kvo_average_risk_rows), 3},
+    {"kvo_infarct_age_rows", reinterpret_cast<DL_FUNC>(&kvo_infarct_age_rows), 3},
+    {"kvo_input_status", reinterpret_cast<DL_FUNC>(&kvo_input_status), 3},
+    {"kvo_input_names", reinterpret_cast<DL_FUNC>(&kvo_input_names), 0},
+    {"kvo_header_keys", reinterpret_cast<DL_FUNC>(&kvo_header_keys), 1},
+    {nullptr, nullptr, 0}};
+
+void R_init_rizikoinfarktu(DllInfo* dll) {
+  R_registerRoutines(dll, nullptr, kCallMethods, nullptr, nullptr);
+  R_useDynamicSymbols(dll, FALSE);
+  R_forceSymbols(dll, TRUE);
+}
+
+}  // extern "C"

@@ -1,0 +1,4 @@
+library(testthat)
+library(rizikoinfarktu)
+
+test_check("rizikoinfarktu")

@@ -1,0 +1,73 @@
+# The published equation's worked examples, as the core's own tests pin them: every value is
+# the exact single, held in a double.
+
+test_that("the window's defaults and the paper's woman give the core's singles", {
+  cases <- data.frame(
+    sex = c(1, 2),
+    p4 = c(0.0736866668, 0.0473653562),
+    p6 = c(0.113466151, 0.0757141784),
+    p8 = c(0.153056443, 0.105057381),
+    p10 = c(0.19199498, 0.13486895),
+    p12 = c(0.230014056, 0.164813057),
+    p10_ideal = c(0.0560224578, 0.024099296),
+    avg_pct = c(15.977, 9.4995),
+    infarct_age = c(59.2179298, 62.4433365)
+  )
+  report <- report_with(sex = cases$sex)
+  expect_equal(as.character(report$status), c("ok", "ok"))
+  for (column in setdiff(names(cases), "sex")) {
+    expect_identical(report[[column]], single(cases[[column]]), label = column)
+  }
+  # The ratios are singles too, rounded once from single operands.
+  for (column in c("rel_ideal", "rel_avg")) {
+    expect_identical(report[[column]], single(report[[column]]), label = column)
+  }
+})
+
+test_that("every risk factor, and the sex codes that take the female form", {
+  cases <- data.frame(
+    sex = c(1, 2, 0, 3, -1),
+    age = 60, tc = 260, hdl = 35, smoking = 1, sbp = 160, diabetes = 1, lvh = 1,
+    window_rules = c(FALSE, FALSE, TRUE, TRUE, TRUE),
+    p10 = c(0.613842845, 0.589305699, 0.589305699, 0.589305699, 0.589305699)
+  )
+  for (i in seq_len(nrow(cases))) {
+    c <- cases[i, ]
+    report <- kvo_report(c$age, c$sex, c$tc, c$hdl, c$smoking, c$sbp, c$diabetes, c$lvh,
+                         window_rules = c$window_rules)
+    expect_identical(report$p10, single(c$p10), label = paste("sex", c$sex))
+  }
+})
+
+test_that("cholesterol in mmol/l and other sex codes give the same bits", {
+  man <- report_with()
+  # 6.2 and 1.16 mmol/l are 239.754 and 44.8572 mg/dl, which round to 240 and 45.
+  expect_identical(report_with(tc = 6.2, hdl = 1.16, .rules = list(chol_unit = "mmol/l")), man)
+  woman <- report_with(sex = 2)
+  expect_identical(report_with(sex = 0, .rules = list(sex_codes = c(1, 0))), woman)
+  expect_identical(report_with(sex = TRUE, .rules = list(sex_codes = c(1, 0))), man)
+})
+
+test_that("the infarct-age window's conversions are exact and keep its limits", {
+  ages <- data.frame(
+    age = c(20, 22, 23, 25, 26, 39, 40, 41, 42, 55, 75, 19.5, 75.5, 19, NA),
+    male = c(0.05, 0.05, 0.3, 0.9, 1.2, 5.1, 5.4, 5.7, 6.045, 15.977, 31.257, 0.05, NA, NA, NA),
+    female = c(0.05, 0.05, 0.05, 0.05, 0.06, 0.58, 1.464, 1.9997, 2.5354, 9.4995, 20.2135, 0.05,
+               NA, NA, NA)
+  )
+  expect_identical(kvo_average_risk(ages$age, FALSE)$avg_pct, single(ages$male))
+  expect_identical(kvo_average_risk(ages$age, TRUE)$avg_pct, single(ages$female))
+
+  # The window caps the percentage at 35 and has no lower bound.
+  pcts <- data.frame(
+    pct = c(0, 0.05, 0.5, 0.59999996, 0.6, 5.9, 5.99999952, 6, 20, 35, 100, -10, NA),
+    male = c(22, 22.166666, 23.666666, 24, 24, 41.6666679, 42, 41.9411011, 60.2657051,
+             79.8992157, 79.8992157, -11.3333330, NA),
+    female = c(24.5, 25.75, 37, 39.5, 38.3871574, 48.2807541, 48.4674263, 48.4674263,
+               74.6014557, 102.602203, 102.602203, -225.5, NA)
+  )
+  expect_identical(kvo_infarct_age(pcts$pct, FALSE)$infarct_age, single(pcts$male))
+  expect_identical(kvo_infarct_age(pcts$pct, TRUE)$infarct_age, single(pcts$female))
+  expect_identical(kvo_infarct_age(20, c(FALSE, TRUE, NA))$infarct_age,
+                   single(c(60.2657051, 74.6014557, NA)))
+})

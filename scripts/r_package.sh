@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Assembles the R source package rizikoinfarktu from r/ and the core's own sources, builds it
+# with R CMD build and checks it as CRAN does (R CMD check --as-cran, offline). Leaves
+# OUT/rizikoinfarktu_<version>.tar.gz and OUT/rizikoinfarktu.Rcheck (the check's log and an
+# installed copy). Fails on any ERROR or WARNING of the check.
+#   scripts/r_package.sh [OUT]     OUT defaults to build/r
+# KVO_BATCH=path/to/riziko-infarktu-batch lets the tests cross-check the package with the tool.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+"$ROOT/scripts/ensure-packages.sh" g++ "${R_PACKAGES[@]}"
+
+out=$(mkdir -p "${1:-$ROOT/build/r}" && cd "${1:-$ROOT/build/r}" && pwd)
+stage=$out/stage/rizikoinfarktu
+rm -rf "$out/stage" "$out"/rizikoinfarktu_*.tar.gz "$out/rizikoinfarktu.Rcheck"
+mkdir -p "$out/stage"
+cp -R "$ROOT/r" "$stage"
+
+# The core is the kvo_core library of CMakeLists.txt, the one list of its sources; header
+# names are compared with the batch tool's case folding. Each source is copied flat into src/,
+# where R compiles every .cpp, and each header it includes keeps its folder.
+mapfile -t sources < <(sed -n '/^add_library(kvo_core/,/)/p' "$ROOT/CMakeLists.txt" |
+  grep -oE '[a-z_]+/[a-z_]+\.cpp')
+sources+=(batch/folded_text.cpp)
+for source in "${sources[@]}"; do cp "$ROOT/$source" "$stage/src/${source//\//_}"; done
+mapfile -t headers < <(cd "$ROOT" && for source in "${sources[@]}" r/src/rizikoinfarktu.cpp; do
+  g++ -std=c++20 -MM -MG -I. "$source"; done | tr ' \\' '\n\n' | grep -E '^[a-z_]+/[a-z_]+\.h$' |
+  sort -u)
+for header in "${headers[@]}"; do
+  mkdir -p "$stage/src/$(dirname "$header")"
+  cp "$ROOT/$header" "$stage/src/$header"
+done
+
+cd "$out"
+R CMD build --no-build-vignettes stage/rizikoinfarktu
+tarball=$(ls rizikoinfarktu_*.tar.gz)
+
+# Offline: no check needs the network. The -W flags of this machine's R are R's own, not the
+# package's, and the PDF manual would need LaTeX; the Rd pages are checked all the same.
+r_flags=$(R CMD config CXXFLAGS; R CMD config CXX20FLAGS; R CMD config CPPFLAGS)
+r_warning_flags=$(tr ' ' '\n' <<<"$r_flags" | grep '^-W' | sort -u | xargs)
+export _R_CHECK_CRAN_INCOMING_=false _R_CHECK_CRAN_INCOMING_REMOTE_=false
+export _R_CHECK_FUTURE_FILE_TIMESTAMPS_=false _R_CHECK_SYSTEM_CLOCK_=false
+export _R_CHECK_COMPILATION_FLAGS_KNOWN_="$r_warning_flags"
+status=0
+R CMD check --as-cran --no-manual "$tarball" || status=$?
+summary=$(grep -E '^Status: ' rizikoinfarktu.Rcheck/00check.log || true)
+if [ "$status" -ne 0 ] || grep -qE 'WARNING|ERROR' <<<"$summary"; then
+  echo "r_package: R CMD check: ${summary:-failed}" >&2
+  exit 1
+fi
+echo "r_package: $out/$tarball (${summary#Status: })"
