@@ -3,7 +3,7 @@
 #include <array>
 
 #include "batch/csv_records.h"
-#include "batch/folded_text.h"
+#include "model/folded_text.h"
 #include "model/number_text.h"
 
 namespace kvo::batch {
@@ -111,7 +111,7 @@ Given GivenByOptions(const ColumnOptions& options) {
 }  // namespace
 
 std::string NormalizedHeader(std::string_view name) {
-  return FoldCase(TrimBlanks(name));
+  return HeaderKey(name);
 }
 
 void ApplySexCodes(std::string_view codes, CellRules& rules) {

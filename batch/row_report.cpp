@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "batch/csv_records.h"
-#include "batch/folded_text.h"
+#include "model/folded_text.h"
 #include "batch/text_encoding.h"
 #include "main_window/risk_report.h"
 #include "model/number_text.h"

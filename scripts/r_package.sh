@@ -16,12 +16,10 @@ rm -rf "$out/stage" "$out"/rizikoinfarktu_*.tar.gz "$out/rizikoinfarktu.Rcheck"
 mkdir -p "$out/stage"
 cp -R "$ROOT/r" "$stage"
 
-# The core is the kvo_core library of CMakeLists.txt, the one list of its sources; header
-# names are compared with the batch tool's case folding. Each source is copied flat into src/,
+# The core is the kvo_core library of CMakeLists.txt, the one list of its sources. Each source is copied flat into src/,
 # where R compiles every .cpp, and each header it includes keeps its folder.
 mapfile -t sources < <(sed -n '/^add_library(kvo_core/,/)/p' "$ROOT/CMakeLists.txt" |
   grep -oE '[a-z_]+/[a-z_]+\.cpp')
-sources+=(batch/folded_text.cpp)
 for source in "${sources[@]}"; do cp "$ROOT/$source" "$stage/src/${source//\//_}"; done
 mapfile -t headers < <(cd "$ROOT" && for source in "${sources[@]}" r/src/rizikoinfarktu.cpp; do
   g++ -std=c++20 -MM -MG -I. "$source"; done | tr ' \\' '\n\n' | grep -E '^[a-z_]+/[a-z_]+\.h$' |

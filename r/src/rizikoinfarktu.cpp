@@ -27,10 +27,9 @@
 #include "cpp11.hpp"
 #include "cpp11/declarations.hpp"
 
-#include "batch/csv_records.h"
-#include "batch/folded_text.h"
 #include "infarct_age_window/age_conversions.h"
 #include "main_window/risk_report.h"
+#include "model/folded_text.h"
 #include "model/report_row.h"
 
 namespace {
@@ -314,7 +313,7 @@ SEXP kvo_header_keys(SEXP headers) {
   cpp11::writable::strings keys(count);
   for (R_xlen_t i = 0; i < count; ++i) {
     const char* const header = cpp11::safe[Rf_translateCharUTF8](STRING_ELT(headers, i));
-    SET_STRING_ELT(keys, i, Utf8(kvo::batch::FoldCase(kvo::batch::TrimBlanks(header))));
+    SET_STRING_ELT(keys, i, Utf8(kvo::HeaderKey(header)));
   }
   return keys;
   END_CPP11

@@ -1,14 +1,19 @@
 // Texts compared without regard to case, Czech and other letters included, as people expect
-// of header names and codes: "VĚK" matches "Věk", "MUŽ" matches "muž".
+// of column names and codes: "VĚK" matches "Věk", "MUŽ" matches "muž". Every front end matches
+// a data file's column names by HeaderKey.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kvo::batch {
+namespace kvo {
 
 // `text` (UTF-8) with every letter in lower case, by Unicode's simple case mapping. Bytes that
 // are not valid UTF-8 are kept as they are. Example: "Věk " gives "věk ", "ŽENA" gives "žena".
 std::string FoldCase(std::string_view text);
 
-}  // namespace kvo::batch
+// A column name as it is compared: without the spaces and tabs around it, case folded.
+// Example: " Věk\t" and "VĚK" both give "věk".
+std::string HeaderKey(std::string_view name);
+
+}  // namespace kvo

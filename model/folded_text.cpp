@@ -1,4 +1,4 @@
-#include "batch/folded_text.h"
+#include "model/folded_text.h"
 
 #include <locale.h>
 #include <wctype.h>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace kvo::batch {
+namespace kvo {
 namespace {
 
 // The C library's case tables for all of Unicode, whatever the process's own locale is.
@@ -69,6 +69,12 @@ char32_t Lower(char32_t code) {
 
 }  // namespace
 
+std::string HeaderKey(std::string_view name) {
+  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  return FoldCase(name);
+}
+
 std::string FoldCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -85,4 +91,4 @@ std::string FoldCase(std::string_view text) {
   return out;
 }
 
-}  // namespace kvo::batch
+}  // namespace kvo
