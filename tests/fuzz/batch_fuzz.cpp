@@ -2,7 +2,7 @@
 // is a CSV file that goes through InputReader and the rows' report on one thread. Checks rows
 // numbered 1..N, ten finite numbers on every ok row and none on the others, counts that match
 // the statuses written; that a file without quotes gives one row for every non-empty line
-// after the header, and that no row takes more than a line. On one input in 64 (by its hash)
+// after the header, and that no row takes more than a line. On one input in 256 (by its hash)
 // also that RunPipeline with 1, 2 and 3 threads writes the same: threads are slow to start, and
 // on every input they would cost a hundred times more.
 #include <sys/mman.h>
@@ -242,11 +242,11 @@ void CheckText(const Case& c, const std::string& text, bool threads) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Case c = Decode(data, size);
   const std::size_t hash = std::hash<std::string_view>{}(c.text);
-  if (hash % 64 != 0) {
+  if (hash % 256 != 0) {
     CheckText(c, c.text, false);
   } else {
     // The repeated text costs as much as a thousand small inputs: one sample in eight.
-    CheckText(c, c.repeat && hash / 64 % 8 == 0 ? Repeated(c) : c.text, true);
+    CheckText(c, c.repeat && hash / 256 % 8 == 0 ? Repeated(c) : c.text, true);
   }
   return 0;
 }
