@@ -2,11 +2,18 @@
 // computation, so the window can show a result or a message without arithmetic of its own.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace kvo {
+
+// The numbers behind the two texts below, for callers that hold numbers: the infarct age for a
+// percentage capped at 35, and the average risk for an age from 20 to 75 (none for any other).
+// Example: WindowInfarctAge(50.0f, false) is InfarctAgeFor(35.0f, false), 79.8992157f.
+std::optional<float> WindowInfarctAge(float pct, bool female);
+std::optional<float> WindowAverageRisk(std::int16_t age, bool female);
 
 // The infarct age for a typed risk percentage, which is read as a single and capped at 35
 // (there is no lower bound), shown with "##.0" alone. Gives no text when the age has no
