@@ -116,7 +116,11 @@ def report_frame(df, columns=None, set=None, id=None, **options):
         position = _find(headers, str(id))
         if position is None:
             raise KeyError(f"no column {id!r} for id; {_found(headers)}")
-        out[df.columns[position]] = df.iloc[:, position].array  # its own dtype, no alignment
+        name = df.columns[position]
+        if name in ("status", *VALUE_NAMES):
+            raise ValueError(f"id: the column {name!r} has the name of a column of the result; "
+                             "rename it first")
+        out[name] = df.iloc[:, position].array  # its own dtype, no alignment
     out["status"] = pd.Categorical.from_codes(result.status, categories=list(STATUS_NAMES))
     for name in VALUE_NAMES:
         out[name] = getattr(result, name)
