@@ -76,10 +76,14 @@ def _numbers(name: str, value) -> np.ndarray:
     """An input as a numpy array of numbers, NaN for a missing value; pandas objects through
     their own conversion, so that pd.NA becomes NaN."""
     if type(value).__module__.partition(".")[0] == "pandas" and hasattr(value, "to_numpy"):
-        try:
-            value = value.to_numpy(dtype=np.float64, na_value=np.nan)
-        except (TypeError, ValueError):
-            value = value.to_numpy()  # objects, pd.NA among them: read one by one below
+        dtype = getattr(value, "dtype", None)
+        if isinstance(dtype, np.dtype) and dtype.kind in "biuf":
+            value = value.to_numpy()  # numpy's own numbers: read in place, not copied
+        else:
+            try:
+                value = value.to_numpy(dtype=np.float64, na_value=np.nan)
+            except (TypeError, ValueError):
+                value = value.to_numpy()  # objects, pd.NA among them: read one by one below
     array = np.asarray(value)
     if array.dtype.kind in "biuf":
         if array.dtype.str[1:] in _READ_IN_PLACE and array.dtype.isnative:
