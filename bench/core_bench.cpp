@@ -1,7 +1,10 @@
 // A whole report against the six equation evaluations it contains, done bare.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "main_window/risk_report.h"
+#include "model/report_row.h"
 #include "model/risk_model.h"
 
 namespace {
@@ -39,6 +42,35 @@ void BM_CalcProbCHD(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CalcProbCHD);
+
+// The bindings' path: blocks of rows of varied people as columns of doubles, to a status and
+// ten float columns. Items per second is rows per second on one core.
+void BM_ReportRows(benchmark::State& state) {
+  constexpr std::size_t kRows = 256;
+  std::array<std::vector<double>, kvo::kInputFieldCount> inputs;
+  for (std::size_t r = 0; r < kRows; ++r) {
+    const double row[] = {30.0 + r % 45, 1.0 + r % 2,    150.0 + r % 170,     30.0 + r % 50,
+                          double(r % 2), 100.0 + r % 90, double(r % 10 == 0), double(r % 20 == 0)};
+    for (std::size_t i = 0; i < kvo::kInputFieldCount; ++i) inputs[i].push_back(row[i]);
+  }
+  std::vector<kvo::StatusCode> status(kRows);
+  std::array<std::vector<float>, kvo::kRowValueCount> values;
+  kvo::RowBlock block;
+  block.rows = kRows;
+  for (std::size_t i = 0; i < kvo::kInputFieldCount; ++i) block.inputs[i] = inputs[i];
+  block.status = status;
+  for (std::size_t k = 0; k < kvo::kRowValueCount; ++k) {
+    values[k].resize(kRows);
+    block.values[k] = values[k];
+  }
+  for (auto _ : state) {
+    kvo::ReportRows(block, kvo::InputRules{});
+    benchmark::DoNotOptimize(status.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRows));
+}
+BENCHMARK(BM_ReportRows);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // arithmetic of its own.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

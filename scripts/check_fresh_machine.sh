@@ -156,7 +156,12 @@ step="running the installed batch tool"
 in_background chroot_run "$user_root" 'printf "age,sex,tc,hdl,smoking,sbp,diabetes,lvh\n55,1,240,45,1,130,0,0\n" |
   riziko-infarktu-batch --quiet | grep -q "^1,ok,0.07368667,"'
 
+step="importing the installed Python module"
+in_background chroot_run "$user_root" 'cd /tmp && python3 -c "import riziko_infarktu as ri
+r = ri.report(55, 1, 240, 45, 1, 130, 0, 0)
+assert str(r.status_text()) == \"ok\" and float(r.p10) == 0.19199497997760773"'
+
 step="done"
 verdict "passed: ${summary:-the tests passed} in ${tests_took} s; the program started and ran;" \
-  "$(basename -a "${debs[@]}" | paste -sd' ') installed with apt, the program started and the" \
-  "batch tool reported"
+  "$(basename -a "${debs[@]}" | paste -sd' ') installed with apt, the program started, the" \
+  "batch tool reported and the Python module imported"

@@ -9,9 +9,11 @@ RUNTIME_PACKAGES=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   fonts-wine fonts-lato fonts-dejavu-core fontconfig
 )
+# To build the Python module (pybind11 binds it); the tests and the packages build it.
+PYTHON_PACKAGES=(pybind11-dev python3-dev python3-numpy)
 # To build the Debian packages (scripts/package.sh): dpkg-buildflags, dpkg-shlibdeps with file
 # for CPack, and help2man for the batch tool's man page, made from its --help.
-PACKAGE_PACKAGES=(dpkg-dev file help2man)
+PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # To build and check the R package (scripts/r_package.sh); without recommends, R's
 # recommended packages and its LaTeX and documentation tools stay off the machine.
 R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11)
@@ -19,7 +21,8 @@ R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
   "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi
-  "${R_PACKAGES[@]}")
+  "${R_PACKAGES[@]}" python3-pytest python3-pandas python3-dask
+  python3-distributed)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {

@@ -7,6 +7,7 @@
 #     SUMMARY "one line of at most 80 characters"
 #     DESCRIPTION "lines of at most 79 characters,\nseparated by \\n"
 #     DEPENDS "what dpkg-shlibdeps cannot see, e.g. fonts"   (optional)
+#     SUGGESTS "packages that some functions use, e.g. python3-pandas"    (optional)
 #     MAN_PAGES riziko-infarktu.1       (one for each program in bin/; may be made by the build)
 #     DOCS README.md)                                         (optional)
 #
@@ -58,7 +59,7 @@ endfunction()
 
 function(kvo_debian_package package)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMPONENT;SUMMARY;DESCRIPTION;SECTION"
-                        "DEPENDS;MAN_PAGES;DOCS")
+                        "DEPENDS;SUGGESTS;MAN_PAGES;DOCS")
   if(NOT arg_COMPONENT OR NOT arg_SUMMARY OR NOT arg_DESCRIPTION)
     message(FATAL_ERROR "kvo_debian_package(${package}): COMPONENT, SUMMARY and DESCRIPTION")
   endif()
@@ -94,6 +95,9 @@ function(kvo_debian_package package)
   kvo_cpack_setting(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${package})
   kvo_cpack_setting(CPACK_DEBIAN_${upper}_DESCRIPTION "${arg_SUMMARY}\n${arg_DESCRIPTION}")
   kvo_cpack_setting(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS "${arg_DEPENDS}")
+  if(arg_SUGGESTS)
+    kvo_cpack_setting(CPACK_DEBIAN_${upper}_PACKAGE_SUGGESTS "${arg_SUGGESTS}")
+  endif()
   if(arg_SECTION)
     kvo_cpack_setting(CPACK_DEBIAN_${upper}_PACKAGE_SECTION ${arg_SECTION})
   endif()

@@ -113,5 +113,25 @@ for pattern in ./usr/bin/riziko-infarktu \
   grep -qx -- "$pattern" <<<"$contents" || fail "riziko-infarktu does not hold $pattern"
 done
 
+# The Python module's package: the extension where Debian's python3 finds it, under the name
+# that Debian's python3 loads, and importable as the package build made it.
+deb=$(printf '%s\n' "${debs[@]}" | grep '/python3-riziko-infarktu_[^/]*\.deb$' || true)
+if [ -z "$deb" ]; then
+  fail "no package python3-riziko-infarktu among: ${debs[*]}"
+else
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for needed in python3 python3-numpy; do
+    [[ $depends == *"$needed"* ]] || fail "python3-riziko-infarktu does not depend on $needed"
+  done
+  packages=$work/python3-riziko-infarktu/usr/lib/python3/dist-packages
+  suffix=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+  for file in __init__.py __init__.pyi py.typed "_core$suffix"; do
+    [ -f "$packages/riziko_infarktu/$file" ] || fail "python3-riziko-infarktu does not hold $file"
+  done
+  PYTHONPATH=$packages /usr/bin/python3 -c 'import riziko_infarktu as ri
+assert str(ri.report(55, 1, 240, 45, 1, 130, 0, 0).status_text()) == "ok"' ||
+    fail "the packaged module riziko_infarktu does not import and report"
+fi
+
 [ $failures -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "checked: $(printf '%s ' "${debs[@]##*/}")"

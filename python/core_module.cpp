@@ -1,0 +1,212 @@
+// The compiled part of riziko_infarktu: numpy arrays to the core's functions and back. The
+// package's Python code broadcasts the inputs, makes them one-dimensional and allocates the
+// outputs; here they are checked, read in place and written in place.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "infarct_age_window/age_conversions.h"
+#include "main_window/risk_report.h"
+#include "model/folded_text.h"
+#include "model/report_row.h"
+#include "number_columns.h"
+
+namespace py = pybind11;
+
+namespace kvo::python {
+namespace {
+
+std::optional<NumberType> NumberTypeOf(const py::dtype& dtype) {
+  const auto size = dtype.itemsize();
+  switch (dtype.kind()) {
+    case 'f':
+      if (size == 8) return NumberType::F64;
+      if (size == 4) return NumberType::F32;
+      break;
+    case 'i':
+      if (size == 1) return NumberType::I8;
+      if (size == 2) return NumberType::I16;
+      if (size == 4) return NumberType::I32;
+      if (size == 8) return NumberType::I64;
+      break;
+    case 'u':
+    case 'b':  // numpy's bool is one byte, 0 or 1
+      if (size == 1) return NumberType::U8;
+      if (size == 2) return NumberType::U16;
+      if (size == 4) return NumberType::U32;
+      if (size == 8) return NumberType::U64;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
+NumberColumn ColumnOf(const py::array& array, std::size_t rows, std::string_view name) {
+  const std::string what(name);
+  if (array.ndim() != 1) throw py::value_error(what + ": expected a one-dimensional array");
+  const auto size = static_cast<std::size_t>(array.size());
+  if (size != rows && size != 1) {
+    throw py::value_error(what + ": " + std::to_string(size) + " values for " +
+                          std::to_string(rows) + " rows");
+  }
+  const std::optional<NumberType> type = NumberTypeOf(array.dtype());
+  if (!type || !array.dtype().attr("isnative").cast<bool>()) {
+    throw py::type_error(what + ": unsupported dtype " +
+                         py::str(array.dtype()).cast<std::string>());
+  }
+  return {static_cast<const char*>(array.data()), array.strides(0), size, *type};
+}
+
+template <typename T>
+T* OutputOf(py::array& array, std::size_t rows, std::string_view name) {
+  const bool fits = array.ndim() == 1 && static_cast<std::size_t>(array.size()) == rows &&
+                    array.dtype().is(py::dtype::of<T>()) &&
+                    (array.flags() & py::array::c_style) != 0 && array.writeable();
+  if (!fits) throw py::value_error(std::string(name) + ": not a writable output array");
+  return static_cast<T*>(array.mutable_data());
+}
+
+InputRules RulesOf(bool mmol, bool windowRules, double maleCode, double femaleCode) {
+  InputRules rules;
+  rules.windowRules = windowRules;
+  rules.cholUnit = mmol ? CholUnit::MmolPerL : CholUnit::MgPerDl;
+  rules.maleCode = maleCode;
+  rules.femaleCode = femaleCode;
+  return rules;
+}
+
+std::array<NumberColumn, kInputFieldCount> InputColumns(const std::vector<py::array>& inputs,
+                                                        std::size_t rows) {
+  if (inputs.size() != kInputFieldCount) throw py::value_error("expected eight input columns");
+  std::array<NumberColumn, kInputFieldCount> columns;
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    columns[i] = ColumnOf(inputs[i], rows, kInputNames[i]);
+  }
+  return columns;
+}
+
+void Report(const std::vector<py::array>& inputs, py::array status, std::vector<py::array> values,
+            bool mmol, bool windowRules, double maleCode, double femaleCode, unsigned threads) {
+  ReportColumns columns;
+  columns.rows = static_cast<std::size_t>(status.size());
+  columns.inputs = InputColumns(inputs, columns.rows);
+  columns.status = OutputOf<StatusCode>(status, columns.rows, "status");
+  if (values.size() != kRowValueCount) throw py::value_error("expected ten output columns");
+  for (std::size_t k = 0; k < kRowValueCount; ++k) {
+    columns.values[k] = OutputOf<float>(values[k], columns.rows, kValueNames[k]);
+  }
+  const InputRules rules = RulesOf(mmol, windowRules, maleCode, femaleCode);
+  py::gil_scoped_release unlocked;
+  ReportColumnsOnThreads(columns, rules, threads);
+}
+
+// The thirteen texts of every row, None where the row is not ok. The age is echoed as the
+// integer that was read, as the window echoes what was typed.
+py::list Texts(const std::vector<py::array>& inputs, std::size_t rows, bool mmol, bool windowRules,
+               double maleCode, double femaleCode, const std::string& decimal) {
+  const auto columns = InputColumns(inputs, rows);
+  const InputRules rules = RulesOf(mmol, windowRules, maleCode, femaleCode);
+  std::array<py::list, std::tuple_size_v<ReportTexts>> texts;
+  for (py::list& list : texts) list = py::list(rows);
+  std::array<double, kInputFieldCount> row{};
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = ValueAt(columns[i], r);
+    const RowReport report = ReportRow(row, rules);
+    std::int16_t age = 0;
+    if (report.status != kStatusOk || ReadInput(InputField::Age, row[0], rules, age) != kStatusOk) {
+      for (py::list& list : texts) list[r] = py::none();
+      continue;
+    }
+    const ReportTexts boxes = ComposeReportTexts(report.values, std::to_string(age), decimal);
+    for (std::size_t k = 0; k < boxes.size(); ++k) texts[k][r] = py::str(boxes[k].text);
+  }
+  py::list result;
+  for (py::list& list : texts) result.append(list);
+  return result;
+}
+
+py::tuple TextNames() {
+  const ReportTexts boxes = ComposeReportTexts(ReportValues{}, "", ".");
+  py::tuple names(boxes.size());
+  for (std::size_t k = 0; k < boxes.size(); ++k) names[k] = boxes[k].box;
+  return names;
+}
+
+template <std::size_t N>
+py::tuple TupleOf(const std::array<std::string_view, N>& names) {
+  py::tuple tuple(N);
+  for (std::size_t i = 0; i < N; ++i) tuple[i] = py::str(names[i].data(), names[i].size());
+  return tuple;
+}
+
+py::tuple StatusNames() {
+  py::tuple names(kStatusCount);
+  for (std::size_t code = 0; code < kStatusCount; ++code) {
+    const std::string_view name = StatusName(static_cast<StatusCode>(code));
+    names[code] = py::str(name.data(), name.size());
+  }
+  return names;
+}
+
+int InputStatus(std::size_t field, double value, bool mmol, bool windowRules, double maleCode,
+                double femaleCode) {
+  if (field >= kInputFieldCount) throw py::value_error("no such input");
+  std::int16_t read = 0;
+  return ReadInput(static_cast<InputField>(field), value,
+                   RulesOf(mmol, windowRules, maleCode, femaleCode), read);
+}
+
+// One of the infarct-age window's conversions over two broadcast columns: `convert` takes a
+// row's number and flag and gives the result, or nothing (NaN).
+template <typename Convert>
+void WindowConversion(const py::array& numbers, const py::array& female, py::array out,
+                      Convert convert) {
+  const auto rows = static_cast<std::size_t>(out.size());
+  const NumberColumn number = ColumnOf(numbers, rows, "the first argument");
+  const NumberColumn flag = ColumnOf(female, rows, "female");
+  float* const result = OutputOf<float>(out, rows, "out");
+  for (std::size_t r = 0; r < rows; ++r) {
+    const double isFemale = ValueAt(flag, r);
+    const std::optional<float> value =
+        std::isnan(isFemale) ? std::nullopt : convert(ValueAt(number, r), isFemale != 0);
+    result[r] = value.value_or(std::numeric_limits<float>::quiet_NaN());
+  }
+}
+
+void AverageRisk(const py::array& ages, const py::array& female, py::array out) {
+  WindowConversion(ages, female, std::move(out), &AverageRiskOfAge);
+}
+
+void InfarctAge(const py::array& pcts, const py::array& female, py::array out) {
+  WindowConversion(pcts, female, std::move(out), &InfarctAgeOfPercent);
+}
+
+}  // namespace
+}  // namespace kvo::python
+
+PYBIND11_MODULE(_core, m) {
+  using namespace kvo::python;
+  m.doc() = "The compiled core of riziko_infarktu; use the functions of the package itself.";
+  m.attr("STATUS_NAMES") = StatusNames();
+  m.attr("INPUT_NAMES") = TupleOf(kvo::kInputNames);
+  m.attr("VALUE_NAMES") = TupleOf(kvo::kValueNames);
+  m.attr("TEXT_NAMES") = TextNames();
+  m.def("report", &Report, py::arg("inputs"), py::arg("status"), py::arg("values"), py::arg("mmol"),
+        py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"), py::arg("threads"));
+  m.def("texts", &Texts, py::arg("inputs"), py::arg("rows"), py::arg("mmol"),
+        py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"), py::arg("decimal"));
+  m.def("input_status", &InputStatus, py::arg("field"), py::arg("value"), py::arg("mmol"),
+        py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"));
+  m.def("average_risk", &AverageRisk, py::arg("age"), py::arg("female"), py::arg("out"));
+  m.def("infarct_age", &InfarctAge, py::arg("pct"), py::arg("female"), py::arg("out"));
+  m.def(
+      "normalized_header", [](std::string_view name) { return kvo::HeaderKey(name); },
+      py::arg("name"));
+}

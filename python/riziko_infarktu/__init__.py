@@ -1,0 +1,227 @@
+"""The risk report of the Riziko infarktu window for numpy arrays and pandas frames.
+
+Every row gets exactly the single-precision numbers that the window shows for that person
+(the Framingham coronary heart disease equation of Anderson, Odell, Wilson and Kannel, 1991)
+and a status that says why a row has none. The rules are those of the batch tool
+``riziko-infarktu-batch``, from the same compiled core.
+
+>>> import riziko_infarktu as ri
+>>> r = ri.report(55, 1, 240, 45, 1, 130, 0, 0)
+>>> str(r.status_text()), float(r.p10)
+('ok', 0.19199497997760773)
+"""
+
+from __future__ import annotations
+
+import os
+import sys
+
+import numpy as np
+
+from . import _core
+from ._frame import report_frame
+
+__all__ = ["Report", "report", "report_frame", "texts", "average_risk", "infarct_age",
+           "STATUS_NAMES", "INPUT_NAMES", "VALUE_NAMES", "TEXT_NAMES"]
+
+#: The statuses, indexed by their codes: "ok", "no_result", "malformed", "missing:age", ...
+STATUS_NAMES: tuple[str, ...] = _core.STATUS_NAMES
+#: The eight inputs in the order of report()'s arguments.
+INPUT_NAMES: tuple[str, ...] = _core.INPUT_NAMES
+#: The ten numbers of a report, as the batch tool names its columns.
+VALUE_NAMES: tuple[str, ...] = _core.VALUE_NAMES
+#: The window's thirteen result boxes, "txtProbCHD_0" ... "txtCHDRisk".
+TEXT_NAMES: tuple[str, ...] = _core.TEXT_NAMES
+
+_CHOL_UNITS = {"mg/dl": False, "mg": False, "mmol/l": True, "mmol": True}
+# Dtypes read in place; any other numeric dtype is converted to float64 first.
+_READ_IN_PLACE = {"f8", "f4", "i1", "i2", "i4", "i8", "u1", "u2", "u4", "u8", "b1"}
+
+
+class Report:
+    """The report of many rows: ``status`` (uint8 codes into ``status_names``) and ten
+    float32 arrays ``p4 p6 p8 p10 p12 p10_ideal avg_pct rel_ideal rel_avg infarct_age``, all of
+    the broadcast shape of the inputs; the numbers are NaN where the status is not "ok".
+
+    >>> r = report([55, 55], [1, 2], 240, [45, float("nan")], 1, 130, 0, 0)
+    >>> r.status_text().tolist()
+    ['ok', 'missing:hdl']
+    """
+
+    __slots__ = ("status",) + VALUE_NAMES
+    status_names: tuple[str, ...] = STATUS_NAMES
+
+    def __init__(self, status: np.ndarray, values: list[np.ndarray]) -> None:
+        self.status = status
+        for name, array in zip(VALUE_NAMES, values):
+            setattr(self, name, array)
+
+    def status_text(self) -> np.ndarray:
+        """The status of every row as text, e.g. array(['ok', 'missing:hdl'])."""
+        return np.asarray(STATUS_NAMES)[self.status]
+
+    @property
+    def ok(self) -> np.ndarray:
+        """True where the row has its numbers."""
+        return self.status == 0
+
+    def __len__(self) -> int:
+        return len(self.status)
+
+    def __repr__(self) -> str:
+        return f"<riziko_infarktu.Report of {self.status.size} rows, {int(np.count_nonzero(self.ok))} ok>"
+
+
+def _numbers(name: str, value) -> np.ndarray:
+    """An input as a numpy array of numbers, NaN for a missing value; pandas objects through
+    their own conversion, so that pd.NA becomes NaN."""
+    if type(value).__module__.partition(".")[0] == "pandas" and hasattr(value, "to_numpy"):
+        dtype = getattr(value, "dtype", None)
+        if isinstance(dtype, np.dtype) and dtype.kind in "biuf":
+            value = value.to_numpy()  # numpy's own numbers: read in place, not copied
+        else:
+            try:
+                value = value.to_numpy(dtype=np.float64, na_value=np.nan)
+            except (TypeError, ValueError):
+                value = value.to_numpy()  # objects, pd.NA among them: read one by one below
+    array = np.asarray(value)
+    if array.dtype.kind in "biuf":
+        if array.dtype.str[1:] in _READ_IN_PLACE and array.dtype.isnative:
+            return array
+        return array.astype(np.float64)
+    if array.dtype.kind == "O":
+        return _objects_as_numbers(name, array)
+    raise TypeError(f"{name}: expected numbers, got dtype {array.dtype}")
+
+
+def _objects_as_numbers(name: str, array: np.ndarray) -> np.ndarray:
+    # None and, when pandas is in use, pd.NA are missing values.
+    missing = np.equal(array, None)
+    pandas = sys.modules.get("pandas")
+    if pandas is not None:
+        missing |= np.asarray(pandas.isna(array), dtype=bool)
+    try:
+        return np.where(missing, np.nan, array).astype(np.float64)
+    except (TypeError, ValueError):
+        raise TypeError(f"{name}: expected numbers, got objects that are not") from None
+
+
+def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarray]]:
+    """The broadcast shape, and each input as a one-dimensional array of its rows or of one
+    value; one-dimensional inputs are never copied."""
+    arrays = {name: _numbers(name, value) for name, value in named.items()}
+    try:
+        shape = np.broadcast_shapes(*(a.shape for a in arrays.values()))
+    except ValueError:
+        shapes = ", ".join(f"{name} {a.shape}" for name, a in arrays.items())
+        raise ValueError(f"the inputs do not broadcast together: {shapes}") from None
+    columns = [a.reshape(1) if a.size == 1 else np.broadcast_to(a, shape).reshape(-1)
+               for a in arrays.values()]
+    return shape, columns
+
+
+def _rules(chol_unit: str, window_rules: bool, sex_codes) -> tuple[bool, bool, float, float]:
+    if chol_unit not in _CHOL_UNITS:
+        raise ValueError(f"chol_unit: expected 'mg/dl' or 'mmol/l', got {chol_unit!r}")
+    try:
+        male, female = (float(code) for code in sex_codes)
+    except (TypeError, ValueError):
+        raise ValueError(f"sex_codes: expected two numbers (MALE, FEMALE), got {sex_codes!r}") from None
+    if male == female:
+        raise ValueError(f"sex_codes: the two codes are the same: {sex_codes!r}")
+    return _CHOL_UNITS[chol_unit], bool(window_rules), male, female
+
+
+def _threads(threads) -> int:
+    if threads is None:
+        return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
+    if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)) or threads < 1:
+        raise ValueError(f"threads: expected a whole number from 1, got {threads!r}")
+    return int(threads)
+
+
+def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
+           window_rules=False, sex_codes=(1, 2), threads=None) -> Report:
+    """The window's report for every row of the eight inputs.
+
+    The inputs are numpy arrays of any numeric dtype, pandas Series (nullable integers with
+    pd.NA included), lists or scalars, broadcast together as numpy broadcasts. Each value is
+    read by the batch tool's rules: NaN or pd.NA is "missing:NAME"; a fraction is rounded to an
+    integer, halves to even, as the window rounds; outside -32768..32767 is
+    "out_of_range:NAME", and so is a sex other than the two ``sex_codes`` or a smoking,
+    diabetes or lvh other than 0 and 1 (``window_rules=True`` takes any integer, as the window
+    does); an age, tc, hdl or sbp below 1 is "below_one:NAME"; "no_result" when the equation has
+    no finite result. ``chol_unit="mmol/l"`` multiplies tc and hdl by 38.67 first.
+
+    The work runs without the GIL on ``threads`` threads (default: every core this process may
+    use) and makes no Python object per row.
+
+    >>> r = report(age=[55, 60, 55], sex=[1, 2, 3], tc=240, hdl=45, smoking=1, sbp=130,
+    ...            diabetes=0, lvh=0)
+    >>> r.status_text().tolist()
+    ['ok', 'ok', 'out_of_range:sex']
+    >>> r.p10
+    array([0.19199498, 0.15330231,        nan], dtype=float32)
+    """
+    shape, columns = _broadcast(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
+                                     diabetes=diabetes, lvh=lvh))
+    rules = _rules(chol_unit, window_rules, sex_codes)
+    rows = int(np.prod(shape, dtype=np.int64))
+    status = np.empty(rows, dtype=np.uint8)
+    values = [np.empty(rows, dtype=np.float32) for _ in VALUE_NAMES]
+    _core.report(columns, status, values, *rules, _threads(threads))
+    return Report(status.reshape(shape), [v.reshape(shape) for v in values])
+
+
+def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_unit="mg/dl",
+          window_rules=False, sex_codes=(1, 2)) -> dict[str, np.ndarray]:
+    """The window's thirteen result texts for every row, by box name ("txtProbCHD_0" ...
+    "txtProbCHD_9", "txtVorlek", "txtAge2", "txtCHDRisk"), each an object array of str of the
+    inputs' broadcast shape, None where the row is not ok. Inputs and options as for report();
+    ``decimal`` is the decimal separator of the texts, "," or ".".
+
+    >>> t = texts([55, 55], [1, 1], 240, [45, 0], 1, 130, 0, 0)
+    >>> t["txtProbCHD_3"].tolist(), t["txtVorlek"].tolist()
+    (['19,2 %', None], ['59,2 let  ', None])
+    """
+    if decimal not in (",", "."):
+        raise ValueError(f"decimal: expected ',' or '.', got {decimal!r}")
+    shape, columns = _broadcast(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
+                                     diabetes=diabetes, lvh=lvh))
+    rows = int(np.prod(shape, dtype=np.int64))
+    lists = _core.texts(columns, rows, *_rules(chol_unit, window_rules, sex_codes), decimal)
+    result = {}
+    for name, values in zip(TEXT_NAMES, lists):
+        column = np.empty(rows, dtype=object)
+        column[:] = values
+        result[name] = column.reshape(shape)
+    return result
+
+
+def _conversion(convert, number_name: str, number, female) -> np.ndarray:
+    shape, (numbers, flags) = _broadcast({number_name: number, "female": female})
+    out = np.empty(int(np.prod(shape, dtype=np.int64)), dtype=np.float32)
+    convert(numbers, flags, out)
+    return out.reshape(shape)
+
+
+def average_risk(age, female) -> np.ndarray:
+    """The infarct-age window's average 10-year risk in percent (float32) for an age, as the
+    window shows it for ages 20 to 75; NaN for any other age or a missing one. ``female``
+    selects the women's lines; both broadcast.
+
+    >>> average_risk([20, 55, 80], False)
+    array([ 0.05 , 15.977,    nan], dtype=float32)
+    """
+    return _conversion(_core.average_risk, "age", age, female)
+
+
+def infarct_age(pct, female) -> np.ndarray:
+    """The infarct-age window's infarct age (float32 years) for a risk in percent, read as a
+    single and capped at 35 as the window caps it; NaN for a missing percentage. ``female``
+    selects the women's lines; both broadcast.
+
+    >>> infarct_age([0.5, 20, 50], True)
+    array([ 37.      ,  74.601456, 102.6022  ], dtype=float32)
+    """
+    return _conversion(_core.infarct_age, "pct", pct, female)

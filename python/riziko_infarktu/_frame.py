@@ -1,0 +1,127 @@
+"""report_frame: the batch tool's column mapping for a pandas DataFrame. pandas is imported
+here only when the function is called, so that the module works with numpy alone."""
+
+from __future__ import annotations
+
+from . import _core
+
+# Headers shown in a message about a column that is not there.
+_HEADERS_SHOWN = 12
+
+
+def _found(headers: list[str]) -> str:
+    shown = ", ".join(repr(h) for h in headers[:_HEADERS_SHOWN])
+    more = len(headers) - _HEADERS_SHOWN
+    return f"the frame has {shown}" + (f" and {more} more" if more > 0 else "") if headers else \
+        "the frame has no columns"
+
+
+def _find(headers: list[str], wanted: str) -> int | None:
+    """The position of the one header that matches `wanted` as the batch tool matches them:
+    without regard to case or surrounding blanks."""
+    key = _core.normalized_header(wanted)
+    found = [i for i, h in enumerate(headers) if _core.normalized_header(h) == key]
+    if len(found) > 1:
+        raise KeyError(f"the frame has the column {wanted!r} twice: "
+                       f"{', '.join(repr(headers[i]) for i in found)}; {_found(headers)}")
+    return found[0] if found else None
+
+
+def _input_name(name, argument: str) -> str:
+    key = _core.normalized_header(str(name))
+    if key not in _core.INPUT_NAMES:
+        raise KeyError(f"{argument}: unknown input name {name!r} "
+                       f"({', '.join(_core.INPUT_NAMES)})")
+    return key
+
+
+def _given(columns, set) -> tuple[dict[str, object], dict[str, object]]:
+    """The inputs mapped to other headers, and those given one value, each input at most once."""
+    mapped: dict[str, object] = {}
+    fixed: dict[str, object] = {}
+    for argument, given, into in (("columns", columns, mapped), ("set", set, fixed)):
+        for name, value in dict(given or {}).items():
+            key = _input_name(name, argument)
+            if key in mapped or key in fixed:
+                raise KeyError(f"{argument}: {key} is given twice (by columns or set); "
+                               "give each input once")
+            into[key] = value
+    return mapped, fixed
+
+
+def _check_set(name: str, value, options: dict) -> None:
+    from . import _rules, STATUS_NAMES  # the package's own reading of the options
+
+    rules = _rules(options.get("chol_unit", "mg/dl"), options.get("window_rules", False),
+                   options.get("sex_codes", (1, 2)))
+    try:
+        number = float(value)
+    except (TypeError, ValueError):
+        raise ValueError(f"set={{{name!r}: {value!r}}}: not a number") from None
+    status = _core.input_status(_core.INPUT_NAMES.index(name), number, *rules)
+    if status != 0:
+        raise ValueError(f"set={{{name!r}: {value!r}}}: {STATUS_NAMES[status]}")
+
+
+def report_frame(df, columns=None, set=None, id=None, **options):
+    """The window's report for every row of a DataFrame, as the batch tool reports a file.
+
+    The inputs are the columns age, sex, tc, hdl, smoking, sbp, diabetes and lvh, found without
+    regard to case or surrounding blanks. ``columns={"tc": "TOTCHOL"}`` takes an input from
+    another column, ``set={"lvh": 0}`` gives every row one value, and ``id="RANDID"`` copies a
+    column into the result. ``options`` are report()'s (chol_unit, window_rules, sex_codes,
+    threads). A missing column, one that the frame has twice, an input given twice, or a set
+    value beside a column of that name is a KeyError that lists the frame's columns.
+
+    The result has the frame's index and the columns: the id column (when asked for), then
+    ``status`` as a pandas Categorical whose categories are all the statuses, then the ten
+    float32 columns p4 ... infarct_age, NaN where the status is not "ok".
+
+    >>> import pandas as pd
+    >>> df = pd.DataFrame({"RANDID": [2448, 9428], "SEX": [1, 1], "AGE": [39, 48],
+    ...                    "TOTCHOL": [195, 250], "HDLC": [45, pd.NA], "SYSBP": [106, 127.5],
+    ...                    "CURSMOKE": [0, 1], "DIABETES": [0, 0]})
+    >>> out = report_frame(df, columns={"tc": "TOTCHOL", "hdl": "HDLC", "sbp": "SYSBP",
+    ...                    "smoking": "CURSMOKE"}, set={"lvh": 0}, id="RANDID")
+    >>> out[["RANDID", "status", "p10"]]
+       RANDID       status       p10
+    0    2448           ok  0.021638
+    1    9428  missing:hdl       NaN
+    """
+    import pandas as pd
+
+    from . import report, STATUS_NAMES, VALUE_NAMES
+
+    headers = [str(h) for h in df.columns]
+    mapped, fixed = _given(columns, set)
+    inputs = {}
+    for name in _core.INPUT_NAMES:
+        if name in fixed:
+            if _find(headers, name) is not None:
+                raise KeyError(f"set={{{name!r}: {fixed[name]!r}}}: the frame has a column "
+                               f"{name!r} too; give {name} once; {_found(headers)}")
+            _check_set(name, fixed[name], options)
+            inputs[name] = float(fixed[name])
+            continue
+        wanted = str(mapped.get(name, name))
+        position = _find(headers, wanted)
+        if position is None:
+            raise KeyError(f"no column {wanted!r} for {name} (map it with columns={{{name!r}: "
+                           f"HEADER}} or give it with set={{{name!r}: VALUE}}); {_found(headers)}")
+        inputs[name] = df.iloc[:, position]
+
+    result = report(**inputs, **options)
+    out = {}
+    if id is not None:
+        position = _find(headers, str(id))
+        if position is None:
+            raise KeyError(f"no column {id!r} for id; {_found(headers)}")
+        name = df.columns[position]
+        if name in ("status", *VALUE_NAMES):
+            raise ValueError(f"id: the column {name!r} has the name of a column of the result; "
+                             "rename it first")
+        out[name] = df.iloc[:, position].array  # its own dtype, no alignment
+    out["status"] = pd.Categorical.from_codes(result.status, categories=list(STATUS_NAMES))
+    for name in VALUE_NAMES:
+        out[name] = getattr(result, name)
+    return pd.DataFrame(out, index=df.index)

@@ -1,0 +1,29 @@
+"""Shared inputs of the module's tests."""
+
+import numpy as np
+import pytest
+
+# The main window's default person, in the order of report()'s arguments.
+DEFAULTS = dict(age=55, sex=1, tc=240, hdl=45, smoking=1, sbp=130, diabetes=0, lvh=0)
+
+
+def bits(array):
+    """A float32 array's bits, so that NaN equals NaN and 0.0 differs from -0.0."""
+    return np.asarray(array, dtype=np.float32).view(np.uint32)
+
+
+@pytest.fixture(scope="session")
+def cohort():
+    """Ten thousand plausible people with a few values missing or out of range, as float64."""
+    rng = np.random.default_rng(17)
+    n = 10_000
+    columns = dict(
+        age=rng.integers(20, 90, n).astype(float), sex=rng.integers(1, 3, n).astype(float),
+        tc=rng.normal(220, 45, n).round(1), hdl=rng.normal(50, 15, n).round(1),
+        smoking=rng.integers(0, 2, n).astype(float), sbp=rng.normal(135, 22, n).round(),
+        diabetes=(rng.random(n) < 0.1).astype(float), lvh=(rng.random(n) < 0.05).astype(float))
+    for name, values in columns.items():
+        values[rng.random(n) < 0.01] = np.nan
+    columns["sex"][rng.random(n) < 0.005] = 3
+    columns["hdl"][rng.random(n) < 0.005] = 0
+    return columns
