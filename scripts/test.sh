@@ -8,10 +8,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$ROOT/scripts/ensure-packages.sh" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 dir="$ROOT/build/test"
-args=(-DKVO_WERROR=ON -DKVO_MAN_PAGES=ON)
+args=(-DKVO_WERROR=ON -DKVO_MAN_PAGES=ON -DKVO_BUILD_PYTHON=ON)
 if [ "${1:-}" = --sanitize ]; then
   dir="$ROOT/build/asan"
-  args+=(-DKVO_SANITIZE=ON -DKVO_BUILD_BENCH=OFF)
+  # python3 is not built with the sanitizers, so it cannot load a module that is.
+  args+=(-DKVO_SANITIZE=ON -DKVO_BUILD_BENCH=OFF -DKVO_BUILD_PYTHON=OFF)
   export LSAN_OPTIONS=suppressions=$ROOT/tests/sanitizer/lsan.supp:print_suppressions=0
 fi
 configure_and_build "$dir" "${args[@]}"
