@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "model/folded_text.h"
+
 namespace kvo::batch {
 namespace {
 
@@ -30,28 +32,10 @@ constexpr std::array<char16_t, 128> kWindows1250 = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::size_t AppendWindows1250(std::string_view input, std::string& out) {
   for (const char byte : input) {
     const auto b = static_cast<unsigned char>(byte);
-    AppendUtf8(b < 0x80 ? char32_t{b} : char32_t{kWindows1250[b - 0x80]}, out);
+    AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{kWindows1250[b - 0x80]});
   }
   return input.size();
 }
@@ -71,16 +55,16 @@ std::size_t AppendUtf16(std::string_view input, bool bigEndian, bool final, std:
       if (i + 4 > input.size() && !final) break;  // its pair may come with the next block
       const char16_t next = i + 4 <= input.size() ? unitAt(i + 2) : 0;
       if (isLow(next)) {
-        AppendUtf8(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (next - 0xDC00), out);
+        AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (next - 0xDC00));
         i += 4;
         continue;
       }
     }
-    AppendUtf8(isHigh(unit) || isLow(unit) ? kReplacement : char32_t{unit}, out);
+    AppendUtf8(out, isHigh(unit) || isLow(unit) ? kReplacement : char32_t{unit});
     i += 2;
   }
   if (final && i < input.size()) {
-    AppendUtf8(kReplacement, out);  // an odd last byte
+    AppendUtf8(out, kReplacement);  // an odd last byte
     i = input.size();
   }
   return i;

@@ -42,6 +42,15 @@ std::optional<Decoded> DecodeOne(std::string_view text) {
   return Decoded{code, length};
 }
 
+char32_t Lower(char32_t code) {
+  if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
+  const locale_t ctype = UnicodeCtype();
+  if (ctype == locale_t{}) return code;
+  return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(code), ctype));
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
@@ -59,15 +68,6 @@ void AppendUtf8(std::string& out, char32_t code) {
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
 }
-
-char32_t Lower(char32_t code) {
-  if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
-  const locale_t ctype = UnicodeCtype();
-  if (ctype == locale_t{}) return code;
-  return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(code), ctype));
-}
-
-}  // namespace
 
 std::string HeaderKey(std::string_view name) {
   while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);

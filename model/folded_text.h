@@ -12,6 +12,9 @@ namespace kvo {
 // are not valid UTF-8 are kept as they are. Example: "Věk " gives "věk ", "ŽENA" gives "žena".
 std::string FoldCase(std::string_view text);
 
+// Appends the UTF-8 bytes of one code point (below 0x110000) to `out`.
+void AppendUtf8(std::string& out, char32_t code);
+
 // A column name as it is compared: without the spaces and tabs around it, case folded.
 // Example: " Věk\t" and "VĚK" both give "věk".
 std::string HeaderKey(std::string_view name);
