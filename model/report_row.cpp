@@ -8,8 +8,6 @@
 namespace kvo {
 namespace {
 
-// Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
-constexpr double kMgPerDlPerMmol = 38.67;
 constexpr std::int16_t kFirstFittedAge = 30, kLastFittedAge = 74;
 // Below these, a value in mg/dl is implausible, while the same number in mmol/l is common.
 constexpr std::int16_t kLowestTcMgPerDl = 20, kLowestHdlMgPerDl = 5;
@@ -44,23 +42,6 @@ constexpr std::array<StatusText, kStatusCount> MakeStatusTexts() {
 }
 constexpr std::array<StatusText, kStatusCount> kStatusTexts = MakeStatusTexts();
 
-bool IsCholesterol(InputField field) {
-  return field == InputField::Chol || field == InputField::HDL;
-}
-
-bool IsYesNo(InputField field) {
-  return field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
-}
-
-// The sex as the equation's code: the data's male and female codes become 1 and 2. Strict
-// reading refuses any other value; the window's reading keeps it, as the window does.
-std::optional<std::int16_t> SexCode(std::int16_t value, const InputRules& rules) {
-  if (value == rules.maleCode) return 1;
-  if (value == rules.femaleCode) return 2;
-  if (rules.windowRules) return value;
-  return std::nullopt;
-}
-
 std::uint8_t WarningsOf(const RiskInputs& in, const InputRules& rules) {
   std::uint8_t warnings = 0;
   if (in.age < kFirstFittedAge || in.age > kLastFittedAge) warnings |= kAgeOutsideFit;
@@ -89,24 +70,6 @@ std::optional<StatusCode> StatusNamed(std::string_view name) {
     if (StatusName(static_cast<StatusCode>(code)) == name) return static_cast<StatusCode>(code);
   }
   return std::nullopt;
-}
-
-StatusCode ReadInput(InputField field, double value, const InputRules& rules,
-                     std::int16_t& out) noexcept {
-  // Missing before any arithmetic: a NaN must never be rounded into a number.
-  if (std::isnan(value)) return FieldStatus(StatusKind::Missing, field);
-  if (rules.cholUnit == CholUnit::MmolPerL && IsCholesterol(field)) value *= kMgPerDlPerMmol;
-  const std::optional<std::int16_t> rounded = RoundToInt16(value);
-  if (!rounded) return FieldStatus(StatusKind::OutOfRange, field);
-  std::optional<std::int16_t> code = rounded;
-  if (field == InputField::Gender) {
-    code = SexCode(*rounded, rules);
-  } else if (IsYesNo(field) && !rules.windowRules && *rounded != 0 && *rounded != 1) {
-    code = std::nullopt;
-  }
-  if (!code) return FieldStatus(StatusKind::OutOfRange, field);
-  out = *code;
-  return kStatusOk;
 }
 
 RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexcept {

@@ -13,12 +13,14 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
 
+#include "model/number_text.h"
 #include "model/report_values.h"
 
 namespace kvo {
@@ -85,11 +87,39 @@ enum RowWarning : std::uint8_t {
   kCholLooksMmol = 2,  // tc below 20 or hdl below 5 in mg/dl: probably mmol/l
 };
 
+// Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
+inline constexpr double kMgPerDlPerMmol = 38.67;
+
 // One input's number to the equation's integer, by the rules above. Gives kStatusOk and sets
 // `out`, or the status of the failure (missing, out_of_range). Example: tc 6.2 in mmol/l
-// becomes 240 (6.2 * 38.67 = 239.754).
-StatusCode ReadInput(InputField field, double value, const InputRules& rules,
-                     std::int16_t& out) noexcept;
+// becomes 240 (6.2 * 38.67 = 239.754). Inline: it runs for every cell of a cohort.
+inline StatusCode ReadInput(InputField field, double value, const InputRules& rules,
+                            std::int16_t& out) noexcept {
+  // Missing before any arithmetic: a NaN must never be rounded into a number.
+  if (std::isnan(value)) return FieldStatus(StatusKind::Missing, field);
+  const bool cholesterol = field == InputField::Chol || field == InputField::HDL;
+  if (rules.cholUnit == CholUnit::MmolPerL && cholesterol) value *= kMgPerDlPerMmol;
+  const std::optional<std::int16_t> rounded = RoundToInt16(value);
+  if (!rounded) return FieldStatus(StatusKind::OutOfRange, field);
+  std::int16_t code = *rounded;
+  const bool yesNo =
+      field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
+  if (field == InputField::Gender) {
+    // The data's male and female codes become 1 and 2. Strict reading refuses any other
+    // value; the window's reading keeps it, as the window does.
+    if (code == rules.maleCode) {
+      code = 1;
+    } else if (code == rules.femaleCode) {
+      code = 2;
+    } else if (!rules.windowRules) {
+      return FieldStatus(StatusKind::OutOfRange, field);
+    }
+  } else if (yesNo && !rules.windowRules && code != 0 && code != 1) {
+    return FieldStatus(StatusKind::OutOfRange, field);
+  }
+  out = code;
+  return kStatusOk;
+}
 
 struct RowReport {
   StatusCode status = kStatusOk;
