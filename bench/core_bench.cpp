@@ -1,6 +1,8 @@
 // A whole report against the six equation evaluations it contains, done bare.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "main_window/risk_report.h"
@@ -43,14 +45,24 @@ void BM_CalcProbCHD(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcProbCHD);
 
-// The bindings' path: blocks of rows of varied people as columns of doubles, to a status and
-// ten float columns. Items per second is rows per second on one core.
+// The bindings' path: rows of varied people as columns of doubles, to a status and ten float
+// columns. The people are a cohort's: normal cholesterol and pressure around plausible means,
+// so that the ideal person's memo meets as many new inputs as in real data. Items per second is
+// rows per second on one core.
 void BM_ReportRows(benchmark::State& state) {
-  constexpr std::size_t kRows = 256;
+  constexpr std::size_t kRows = 1 << 16;
+  std::mt19937_64 random(7);
+  auto normal = [&](double mean, double sd) {
+    return std::round(std::normal_distribution<double>(mean, sd)(random));
+  };
+  auto uniform = [&](int low, int high) {
+    return double(std::uniform_int_distribution<int>(low, high)(random));
+  };
   std::array<std::vector<double>, kvo::kInputFieldCount> inputs;
   for (std::size_t r = 0; r < kRows; ++r) {
-    const double row[] = {30.0 + r % 45, 1.0 + r % 2,    150.0 + r % 170,     30.0 + r % 50,
-                          double(r % 2), 100.0 + r % 90, double(r % 10 == 0), double(r % 20 == 0)};
+    const double row[] = {uniform(30, 74),     uniform(1, 2),      normal(220, 40),
+                          normal(50, 14),      uniform(0, 1),      normal(135, 22),
+                          double(r % 10 == 0), double(r % 20 == 0)};
     for (std::size_t i = 0; i < kvo::kInputFieldCount; ++i) inputs[i].push_back(row[i]);
   }
   std::vector<kvo::StatusCode> status(kRows);

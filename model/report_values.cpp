@@ -35,6 +35,37 @@ RiskInputs IdealInputs(RiskInputs in) {
   return in;
 }
 
+// The ideal person's 10-year probability, remembered per thread in a small table by the whole
+// of its inputs. In a cohort the ideal person mostly differs only in age and sex (cholesterol
+// and pressure are mostly above their ideal values), and its evaluation is a fifth of a report.
+// A hit gives the bits that the evaluation gives, since the same inputs give the same result.
+std::optional<float> IdealProbability(const RiskInputs& ideal) {
+  struct Entry {
+    RiskInputs inputs{};
+    float probability = 0.0f;
+    bool filled = false;
+    bool defined = false;
+  };
+  static constexpr int kIndexBits = 10;
+  thread_local std::array<Entry, std::size_t{1} << kIndexBits> memo{};
+  std::uint64_t key = 0;
+  for (const std::int16_t value : {ideal.age, ideal.sexCode, ideal.totalChol, ideal.hdl, ideal.sbp})
+    key = key * 0x9E3779B97F4A7C15u + static_cast<std::uint16_t>(value);
+  Entry& entry = memo[(key * 0x9E3779B97F4A7C15u) >> (64 - kIndexBits)];
+  const auto same = [&](const RiskInputs& a) {
+    return a.age == ideal.age && a.sexCode == ideal.sexCode && a.totalChol == ideal.totalChol &&
+           a.hdl == ideal.hdl && a.smoking == ideal.smoking && a.sbp == ideal.sbp &&
+           a.diabetes == ideal.diabetes && a.lvh == ideal.lvh;
+  };
+  if (!entry.filled || !same(entry.inputs)) {
+    entry.inputs = ideal;
+    entry.filled = true;
+    entry.defined = CalcProbCHDs(ideal, IdealHorizon(), std::span(&entry.probability, 1));
+  }
+  if (!entry.defined) return std::nullopt;
+  return entry.probability;
+}
+
 std::optional<ReportError> FirstBelowOne(const RiskInputs& in) {
   for (const auto& [value, field] :
        {std::pair{in.age, InputField::Age}, std::pair{in.totalChol, InputField::Chol},
@@ -47,10 +78,9 @@ std::optional<ReportError> FirstBelowOne(const RiskInputs& in) {
 std::optional<ReportValues> ComputeValues(const RiskInputs& in) {
   ReportValues v{};
   if (!CalcProbCHDs(in, ReportHorizons(), v.prob)) return std::nullopt;
-  if (!CalcProbCHDs(IdealInputs(in), IdealHorizon(), std::span(&v.probIdeal, 1)) ||
-      v.probIdeal == 0.0f) {
-    return std::nullopt;
-  }
+  const std::optional<float> probIdeal = IdealProbability(IdealInputs(in));
+  if (!probIdeal || *probIdeal == 0.0f) return std::nullopt;
+  v.probIdeal = *probIdeal;
   v.relIdeal = v.prob[3] / v.probIdeal;  // single precision, rounded once
   if (!std::isfinite(v.relIdeal)) return std::nullopt;
   // Sex code 2 alone takes the female lines; the equation's female form takes every code but 1.

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,36 @@ TEST(ReportRows, RecyclesSingleValuesAndWritesNaNWhereARowIsNotOk) {
   for (std::size_t k = 0; k < kRowValueCount; ++k) {
     EXPECT_TRUE(std::isnan(values[k][1]) && std::isnan(values[k][2])) << kValueNames[k];
   }
+}
+
+// The ideal person's probability is remembered between reports; whatever came before, it must
+// be the equation's own at 10 years for the ideal inputs. Many varied people fill and replace
+// the remembered ones, and the same people again meet them.
+TEST(ReportRow, IdealPersonIsTheEquationsWhateverCameBefore) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> age(30, 74), tc(120, 320), hdl(25, 95), sbp(90, 200);
+  std::vector<Row> people;
+  for (int i = 0; i < 20000; ++i) {
+    people.push_back({double(age(random)), double(1 + i % 2), double(tc(random)),
+                      double(hdl(random)), double(i % 2), double(sbp(random)), 0, 0});
+  }
+  std::size_t wrong = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Row& p : people) {
+      const RowReport report = ReportRow(p, kStrict);
+      const auto sex = static_cast<std::int16_t>(p[1]);
+      const RiskInputs ideal{static_cast<std::int16_t>(p[0]),
+                             sex,
+                             static_cast<std::int16_t>(std::min(p[2], 180.0)),
+                             static_cast<std::int16_t>(std::max(p[3], sex == 1 ? 50.0 : 60.0)),
+                             0,
+                             static_cast<std::int16_t>(std::min(p[5], 110.0)),
+                             0,
+                             0};
+      wrong += report.status != kStatusOk || report.values.probIdeal != CalcProbCHD(ideal, 10);
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(StatusNames, AreDistinctAndReadBack) {
