@@ -10,19 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "model/folded_text.h"
+
 namespace kvo::batch {
 
 // The longest record read; a longer one is malformed, and reading goes on after the first
 // line break from this many bytes into it.
 inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
-
-// `text` without the spaces and tabs around it, as cells and header names are read. Inline:
-// it runs for every cell.
-inline std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // Whichever of ',', ';' and tab occurs most often in `headerLine` outside quotes; ',' when
 // none occurs, and on a tie the first of them in that order.

@@ -70,9 +70,7 @@ void AppendUtf8(std::string& out, char32_t code) {
 }
 
 std::string HeaderKey(std::string_view name) {
-  while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
-  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
-  return FoldCase(name);
+  return FoldCase(TrimBlanks(name));
 }
 
 std::string FoldCase(std::string_view text) {

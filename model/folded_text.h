@@ -15,6 +15,14 @@ std::string FoldCase(std::string_view text);
 // Appends the UTF-8 bytes of one code point (below 0x110000) to `out`.
 void AppendUtf8(std::string& out, char32_t code);
 
+// `text` without the spaces and tabs around it, as cells and column names are read. Inline: it
+// runs for every cell of a cohort.
+inline std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 // A column name as it is compared: without the spaces and tabs around it, case folded.
 // Example: " Věk\t" and "VĚK" both give "věk".
 std::string HeaderKey(std::string_view name);
