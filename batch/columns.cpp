@@ -3,6 +3,7 @@
 #include <array>
 
 #include "batch/csv_records.h"
+#include "model/column_plan.h"
 #include "model/folded_text.h"
 #include "model/number_text.h"
 
@@ -27,15 +28,6 @@ std::string InputNameList() {
   return list;
 }
 
-InputField CanonicalField(const std::string& name, std::string_view flag) {
-  const std::string wanted = NormalizedHeader(name);
-  for (std::size_t i = 0; i < kInputNames.size(); ++i) {
-    if (kInputNames[i] == wanted) return static_cast<InputField>(i);
-  }
-  throw UsageError(std::string(flag) + ": unknown column name '" + name + "' (" + InputNameList() +
-                   ")");
-}
-
 std::string_view DelimiterName(char delimiter) {
   return delimiter == '\t' ? "tab" : delimiter == ';' ? "';'" : "','";
 }
@@ -52,21 +44,6 @@ std::string HeaderFound(const std::vector<std::string_view>& header, char delimi
   return found;
 }
 
-// The one column of `header` that matches `name`.
-std::optional<std::size_t> FindColumn(const std::vector<std::string_view>& header,
-                                      std::string_view name, const std::string& inputName) {
-  const std::string wanted = NormalizedHeader(name);
-  std::optional<std::size_t> found;
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (NormalizedHeader(header[i]) != wanted) continue;
-    if (found) {
-      throw UsageError(inputName + ": the header has the column '" + std::string(name) + "' twice");
-    }
-    found = i;
-  }
-  return found;
-}
-
 std::string FixedValue(InputField field, const std::string& value, const CellRules& rules) {
   const CellValue cell = ReadCell(value, field, rules);
   if (cell.status == kStatusOk) return value;
@@ -78,41 +55,38 @@ std::string FixedValue(InputField field, const std::string& value, const CellRul
                    value + ": " + reason);
 }
 
-// How each input is given on the command line; a second way for the same input is an error.
-struct Given {
-  std::array<std::optional<std::string>, kInputFieldCount> column;  // by --column
-  std::array<std::optional<std::string>, kInputFieldCount> value;   // by --set
-};
-
-Given GivenByOptions(const ColumnOptions& options) {
-  Given given;
-  auto claim = [&](InputField field, std::string_view how) {
-    const auto i = static_cast<std::size_t>(field);
-    if (given.column[i] || given.value[i]) {
-      throw UsageError(std::string(how) + ": " + std::string(kInputNames[i]) +
-                       " is given twice (by --column or --set); give each column once");
+// A fault of the columns and options, worded in the tool's own options.
+std::string PlanMessage(const PlanError& error,
+                        const std::vector<std::pair<std::string, std::string>>& sets,
+                        const std::vector<std::string_view>& header, const std::string& inputName,
+                        char delimiter) {
+  const std::string flag = error.bySet ? "--set" : "--column";
+  const std::string input(kInputNames[static_cast<std::size_t>(error.field)]);
+  switch (error.fault) {
+    case PlanFault::UnknownInput:
+      return flag + ": unknown column name '" + error.name + "' (" + InputNameList() + ")";
+    case PlanFault::GivenTwice:
+      return flag + " " + error.name + ": " + input +
+             " is given twice (by --column or --set); give each column once";
+    case PlanFault::SetBesideColumn: {
+      std::string value;
+      for (const auto& [name, given] : sets) {
+        if (HeaderKey(name) == input) value = given;
+      }
+      return "--set " + input + "=" + value + ": " + inputName + " has a column '" + input +
+             "' too; give " + input + " once";
     }
-  };
-  for (const std::string& option : options.columns) {
-    const auto [name, column] = SplitAssignment(option, "--column");
-    const InputField field = CanonicalField(name, "--column");
-    claim(field, "--column " + option);
-    given.column[static_cast<std::size_t>(field)] = column;
+    case PlanFault::NoColumn:
+      return inputName + ": no column '" + error.name + "' for " + input + " (map it with " +
+             "--column " + input + "=HEADER or give it with --set " + input + "=VALUE); " +
+             HeaderFound(header, delimiter);
+    case PlanFault::ColumnTwice:
+      return inputName + ": the header has the column '" + error.name + "' twice";
   }
-  for (const std::string& option : options.sets) {
-    const auto [name, value] = SplitAssignment(option, "--set");
-    const InputField field = CanonicalField(name, "--set");
-    claim(field, "--set " + option);
-    given.value[static_cast<std::size_t>(field)] = value;
-  }
-  return given;
+  return inputName + ": the columns cannot serve";
 }
 
 }  // namespace
-
-std::string NormalizedHeader(std::string_view name) {
-  return HeaderKey(name);
-}
 
 void ApplySexCodes(std::string_view codes, CellRules& rules) {
   const std::size_t comma = codes.find(',');
@@ -139,37 +113,37 @@ void ApplySexCodes(std::string_view codes, CellRules& rules) {
 
 RowLayout MapColumns(const std::vector<std::string_view>& header, const ColumnOptions& options,
                      const CellRules& rules, const std::string& inputName, char delimiter) {
-  const Given given = GivenByOptions(options);
+  std::vector<std::pair<std::string, std::string>> columns, sets;
+  for (const std::string& option : options.columns)
+    columns.push_back(SplitAssignment(option, "--column"));
+  for (const std::string& option : options.sets) sets.push_back(SplitAssignment(option, "--set"));
+  std::vector<ColumnMapping> mappings;
+  for (const auto& [name, column] : columns) mappings.push_back({name, column});
+  std::vector<std::string_view> setNames;
+  for (const auto& set : sets) setNames.push_back(set.first);
+
+  const Expected<ColumnPlan, PlanError> plan = PlanColumns(header, mappings, setNames);
+  if (!plan) throw UsageError(PlanMessage(plan.error(), sets, header, inputName, delimiter));
   RowLayout layout;
   layout.columnCount = header.size();
   for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-    const auto field = static_cast<InputField>(i);
-    const std::string name(kInputNames[i]);
-    FieldSource& source = layout.sources[i];
-    if (given.value[i]) {
-      if (FindColumn(header, name, inputName)) {
-        throw UsageError("--set " + name + "=" + *given.value[i] + ": " + inputName +
-                         " has a column '" + name + "' too; give " + name + " once");
-      }
-      source.fixedText = FixedValue(field, *given.value[i], rules);
-      continue;
+    if (const std::optional<std::size_t> set = plan->set[i]) {
+      layout.sources[i].fixedText =
+          FixedValue(static_cast<InputField>(i), sets[*set].second, rules);
+    } else {
+      layout.sources[i].column = *plan->column[i];
     }
-    const std::string wanted = given.column[i].value_or(name);
-    const std::optional<std::size_t> column = FindColumn(header, wanted, inputName);
-    if (!column) {
-      throw UsageError(inputName + ": no column '" + wanted + "' for " + name + " (map it with " +
-                       "--column " + name + "=HEADER or give it with --set " + name + "=VALUE); " +
-                       HeaderFound(header, delimiter));
-    }
-    source.column = *column;
   }
   if (options.id) {
-    layout.idColumn = FindColumn(header, *options.id, inputName);
-    if (!layout.idColumn) {
+    const Expected<std::optional<std::size_t>, PlanError> id = FindColumn(header, *options.id);
+    if (!id)
+      throw UsageError(inputName + ": the header has the column '" + *options.id + "' twice");
+    if (!*id) {
       throw UsageError(inputName + ": no column '" + *options.id + "' for --id; " +
                        HeaderFound(header, delimiter));
     }
-    layout.idHeader = std::string(header[*layout.idColumn]);
+    layout.idColumn = **id;
+    layout.idHeader = std::string(header[**id]);
   }
   return layout;
 }

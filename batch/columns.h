@@ -24,9 +24,6 @@ struct ColumnOptions {
   std::optional<std::string> id;     // HEADER
 };
 
-// Header names match without regard to case (Czech letters too) or surrounding spaces and tabs.
-std::string NormalizedHeader(std::string_view name);
-
 // Takes --sex-codes MALE,FEMALE into `rules`: two numbers ("1,0") are compared as numbers, any
 // other codes ("M,F", "muž,žena") as words. Throws UsageError for anything but two codes.
 void ApplySexCodes(std::string_view codes, CellRules& rules);

@@ -1,0 +1,60 @@
+// Where each of the eight inputs comes from in data with named columns: the column of its own
+// name, the column that the caller maps it to, or one value that the caller sets for every row.
+// The batch tool's --column and --set, R's and Python's `columns` and `set` are all decided
+// here; each front end words the faults in its own terms.
+// Example: headers RANDID, Věk, SEX, ... with tc mapped to "TOTCHOL" and lvh set: age is the
+// column " Věk " (names match by HeaderKey), tc the column TOTCHOL, lvh the set value.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/expected.h"
+#include "model/report_values.h"
+
+namespace kvo {
+
+// An input taken from a column of another name: "tc" from "TOTCHOL".
+struct ColumnMapping {
+  std::string_view input;
+  std::string_view header;
+};
+
+enum class PlanFault : std::uint8_t {
+  UnknownInput,     // a mapped or set name that names no input
+  GivenTwice,       // an input mapped or set twice, or both mapped and set
+  SetBesideColumn,  // an input set while the data has a column of its name
+  NoColumn,         // no column matches the header wanted
+  ColumnTwice,      // two columns match the header wanted
+};
+
+struct PlanError {
+  PlanFault fault;
+  std::string name;    // the name as the caller wrote it, or the header wanted
+  bool bySet = false;  // UnknownInput, GivenTwice: the name is one of the set names
+  InputField field{};  // the input, for every fault but UnknownInput
+};
+
+struct ColumnPlan {
+  // For each input in the order of InputField: the index of its column, or of its set name.
+  std::array<std::optional<std::size_t>, kInputFieldCount> column;
+  std::array<std::optional<std::size_t>, kInputFieldCount> set;
+};
+
+// The plan for `headers`. Faults are found in this order: the mappings, then the set names,
+// each name unknown or given twice; then each input in the order of InputField.
+Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> headers,
+                                            std::span<const ColumnMapping> mappings,
+                                            std::span<const std::string_view> setNames);
+
+// The one column of `headers` that matches `wanted` by HeaderKey, or none; two are the fault
+// ColumnTwice (its field is meaningless here).
+Expected<std::optional<std::size_t>, PlanError> FindColumn(
+    std::span<const std::string_view> headers, std::string_view wanted);
+
+}  // namespace kvo

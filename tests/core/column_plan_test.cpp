@@ -1,0 +1,109 @@
+// Where each input comes from: one decision for the batch tool, R and Python alike.
+#include "model/column_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kvo {
+namespace {
+
+const std::vector<std::string_view> kStudy = {"RANDID", " Věk ", "SEX",   "TOTCHOL",
+                                              "HDL",    "SYSBP", "KOUŘÍ", "diabetes"};
+
+TEST(PlanColumns, FindsMappedAndOwnNamesAndTakesSetInputs) {
+  const std::vector<ColumnMapping> mappings = {
+      {"AGE", "VĚK"}, {"tc", "totchol"}, {"sbp", "SysBP"}, {"smoking", "kouří"}};
+  const std::vector<std::string_view> sets = {"lvh"};
+  const auto plan = PlanColumns(kStudy, mappings, sets);
+  ASSERT_TRUE(plan.has_value());
+  const std::array<std::optional<std::size_t>, kInputFieldCount> columns = {1, 2, 3, 4,
+                                                                            6, 5, 7, std::nullopt};
+  EXPECT_EQ(plan->column, columns);
+  EXPECT_EQ(plan->set[static_cast<std::size_t>(InputField::LVH)], 0u);
+}
+
+struct FaultCase {
+  const char* name;
+  std::vector<std::string_view> headers;
+  std::vector<ColumnMapping> mappings;
+  std::vector<std::string_view> sets;
+  PlanFault fault;
+  std::string faultName;
+  bool bySet;
+};
+
+class PlanFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(PlanFaults, AreNamedAsTheCallerWroteThem) {
+  const FaultCase& c = GetParam();
+  const auto plan = PlanColumns(c.headers, c.mappings, c.sets);
+  ASSERT_FALSE(plan.has_value());
+  EXPECT_EQ(plan.error().fault, c.fault);
+  EXPECT_EQ(plan.error().name, c.faultName);
+  EXPECT_EQ(plan.error().bySet, c.bySet);
+}
+
+const std::vector<std::string_view> kOwnNames = {"age",     "sex", "tc",       "hdl",
+                                                 "smoking", "sbp", "diabetes", "lvh"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanFaults,
+    ::testing::Values(
+        FaultCase{"unknown_mapped_name",
+                  kOwnNames,
+                  {{"chol", "X"}},
+                  {},
+                  PlanFault::UnknownInput,
+                  "chol",
+                  false},
+        FaultCase{
+            "unknown_set_name", kOwnNames, {}, {"weight"}, PlanFault::UnknownInput, "weight", true},
+        FaultCase{"mapped_twice",
+                  kOwnNames,
+                  {{"age", "A1"}, {"age", "A2"}},
+                  {},
+                  PlanFault::GivenTwice,
+                  "age",
+                  false},
+        FaultCase{"mapped_and_set",
+                  kStudy,
+                  {{"tc", "TOTCHOL"}},
+                  {"TC"},
+                  PlanFault::GivenTwice,
+                  "TC",
+                  true},
+        FaultCase{"set_beside_its_column",
+                  kOwnNames,
+                  {},
+                  {"lvh"},
+                  PlanFault::SetBesideColumn,
+                  "lvh",
+                  true},
+        FaultCase{"no_column", kStudy, {}, {}, PlanFault::NoColumn, "age", false},
+        FaultCase{"no_mapped_column",
+                  kOwnNames,
+                  {{"tc", "CHOL"}},
+                  {},
+                  PlanFault::NoColumn,
+                  "CHOL",
+                  false},
+        FaultCase{"a_column_twice",
+                  {"age", "AGE ", "sex"},
+                  {},
+                  {},
+                  PlanFault::ColumnTwice,
+                  "age",
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindColumn, MatchesOneColumnWithoutRegardToCase) {
+  EXPECT_EQ(*FindColumn(kStudy, "randid"), 0u);
+  EXPECT_EQ(*FindColumn(kStudy, "ID"), std::nullopt);
+  const std::vector<std::string_view> twice = {"id", "ID"};
+  EXPECT_FALSE(FindColumn(twice, "Id").has_value());
+}
+
+}  // namespace
+}  // namespace kvo
