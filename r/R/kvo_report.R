@@ -136,71 +136,60 @@ headers_found <- function(data) {
   paste("data has the columns", text)
 }
 
-# The inputs named by `given` (names of `columns` or `set`) as input names; an unknown name is
-# an error that lists the known ones.
-canonical_names <- function(given, argument) {
+# The names of `columns` or `set`; every value must have one.
+given_names <- function(given, argument) {
   if (!length(given)) return(character())
   if (is.null(names(given)) || any(names(given) == "")) {
     stop(sprintf("`%s` must be named, e.g. %s", argument,
                  if (argument == "set") "c(lvh = 0)" else "c(tc = \"TOTCHOL\")"), call. = FALSE)
   }
-  keys <- header_keys(names(given))
-  unknown <- which(!keys %in% input_names())
-  if (length(unknown)) {
-    stop(sprintf("`%s`: unknown column name '%s' (%s)", argument, names(given)[unknown[1L]],
-                 paste(input_names(), collapse = ", ")), call. = FALSE)
-  }
-  keys
+  enc2utf8(names(given))
 }
 
-# The one column of `data` whose header matches `header`, or none.
-match_column <- function(data, header) {
-  hits <- which(header_keys(names(data)) == header_keys(header))
-  if (length(hits) > 1L) stop(sprintf("data has the column '%s' twice", header), call. = FALSE)
-  hits
-}
-
+# Where each input comes from, decided by the core as the batch tool decides it; a fault is
+# worded here in the arguments' own terms.
 find_inputs <- function(data, columns, set, rules) {
   if (length(columns) && !is.character(columns)) {
     stop("`columns` must be a named character vector, e.g. c(tc = \"TOTCHOL\")", call. = FALSE)
   }
-  column_names <- canonical_names(columns, "columns")
-  set_names <- canonical_names(set, "set")
-  given <- c(column_names, set_names)
-  twice <- given[duplicated(given)]
-  if (length(twice)) {
-    stop(sprintf("%s is given twice (by `columns` or `set`); give each column once", twice[1L]),
-         call. = FALSE)
-  }
+  plan <- .Call(C_kvo_plan_columns, enc2utf8(as.character(names(data))),
+                given_names(columns, "columns"), enc2utf8(as.character(unname(columns))),
+                given_names(set, "set"))
+  if (!plan$ok) stop(plan_message(plan, data, set), call. = FALSE)
   names <- input_names()
   values <- vector("list", length(names))
   labels <- character(length(names))
   for (i in seq_along(names)) {
-    name <- names[i]
-    if (name %in% set_names) {
-      value <- set[[which(set_names == name)]]
-      labels[i] <- sprintf("`set` %s", name)
-      values[[i]] <- checked_set_value(i, name, value, data, rules)
-      next
+    if (!is.na(plan$set[i])) {
+      labels[i] <- sprintf("`set` %s", names[i])
+      values[[i]] <- checked_set_value(i, names[i], set[[plan$set[i]]], rules)
+    } else {
+      labels[i] <- sprintf("column '%s' (%s)", names(data)[plan$column[i]], names[i])
+      values[[i]] <- data[[plan$column[i]]]
     }
-    wanted <- if (name %in% column_names) columns[[which(column_names == name)]] else name
-    hit <- match_column(data, wanted)
-    if (!length(hit)) {
-      stop(sprintf("no column '%s' for %s (map it with columns = c(%s = \"HEADER\") or give it with set = c(%s = VALUE)); %s",
-                   wanted, name, name, name, headers_found(data)), call. = FALSE)
-    }
-    labels[i] <- sprintf("column '%s' (%s)", names(data)[hit], name)
-    values[[i]] <- data[[hit]]
   }
   list(values = values, labels = labels)
 }
 
+plan_message <- function(plan, data, set) {
+  switch(plan$fault,
+    unknown_input = sprintf("`%s`: unknown column name '%s' (%s)",
+                            if (plan$by_set) "set" else "columns", plan$name,
+                            paste(input_names(), collapse = ", ")),
+    given_twice = sprintf("%s is given twice (by `columns` or `set`); give each column once",
+                          plan$input),
+    set_beside_column = sprintf("set = c(%s = %s), but data has a column '%s' too; give %s once",
+                                plan$input, format(set[[which(header_keys(names(set)) ==
+                                                              plan$input)[1L]]]),
+                                plan$input, plan$input),
+    no_column = sprintf(paste0("no column '%s' for %s (map it with columns = c(%s = \"HEADER\")",
+                               " or give it with set = c(%s = VALUE)); %s"),
+                        plan$name, plan$input, plan$input, plan$input, headers_found(data)),
+    column_twice = sprintf("data has the column '%s' twice", plan$name))
+}
+
 # A `set` value serves every row; one that the rules refuse is the caller's mistake.
-checked_set_value <- function(index, name, value, data, rules) {
-  if (length(match_column(data, name))) {
-    stop(sprintf("set = c(%s = %s), but data has a column '%s' too; give %s once", name,
-                 format(value), name, name), call. = FALSE)
-  }
+checked_set_value <- function(index, name, value, rules) {
   value <- as.double(as_number_column(value, sprintf("`set` %s", name)))
   if (length(value) != 1L) stop(sprintf("`set` %s must be one value", name), call. = FALSE)
   status <- .Call(C_kvo_input_status, index - 1L, value, rules)
@@ -214,7 +203,10 @@ find_id <- function(data, id) {
   if (!is.character(id) || length(id) != 1L || is.na(id)) {
     stop("`id` must be one column name", call. = FALSE)
   }
-  hit <- match_column(data, id)
+  hit <- .Call(C_kvo_find_column, enc2utf8(as.character(names(data))), enc2utf8(id))
+  if (length(hit) && is.na(hit)) {
+    stop(sprintf("data has the column '%s' twice", id), call. = FALSE)
+  }
   if (!length(hit)) {
     stop(sprintf("no column '%s' for `id`; %s", id, headers_found(data)), call. = FALSE)
   }

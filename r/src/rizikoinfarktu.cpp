@@ -29,6 +29,7 @@
 
 #include "infarct_age_window/age_conversions.h"
 #include "main_window/risk_report.h"
+#include "model/column_plan.h"
 #include "model/folded_text.h"
 #include "model/report_row.h"
 
@@ -254,6 +255,27 @@ SEXP ConvertRows(SEXP numbers, SEXP female, SEXP rowCount, Convert convert) {
   return out;
 }
 
+// The UTF-8 texts of a character vector, held in `storage`.
+std::vector<std::string_view> Texts(SEXP vector, std::vector<std::string>& storage) {
+  const R_xlen_t count = Rf_xlength(vector);
+  storage.clear();
+  for (R_xlen_t i = 0; i < count; ++i) {
+    storage.emplace_back(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(vector, i)));
+  }
+  return {storage.begin(), storage.end()};
+}
+
+SEXP PlanFaultList(const kvo::PlanError& error) {
+  static constexpr const char* kFaults[] = {"unknown_input", "given_twice", "set_beside_column",
+                                            "no_column", "column_twice"};
+  cpp11::writable::list fault(
+      {cpp11::as_sexp(false), cpp11::as_sexp(kFaults[static_cast<int>(error.fault)]),
+       cpp11::as_sexp(error.name), cpp11::as_sexp(error.bySet),
+       cpp11::as_sexp(kvo::kInputNames[static_cast<std::size_t>(error.field)].data())});
+  fault.names() = {"ok", "fault", "name", "by_set", "input"};
+  return fault;
+}
+
 }  // namespace
 
 extern "C" {
@@ -319,6 +341,45 @@ SEXP kvo_header_keys(SEXP headers) {
   END_CPP11
 }
 
+// Where each input comes from: list(ok = TRUE, column, set), 1-based, NA where the other
+// gives it; or list(ok = FALSE, fault, name, by_set, input).
+SEXP kvo_plan_columns(SEXP headers, SEXP mappedInputs, SEXP mappedHeaders, SEXP setNames) {
+  BEGIN_CPP11
+  std::vector<std::string> headerTexts, inputTexts, mappedTexts, setTexts;
+  const std::vector<std::string_view> header = Texts(headers, headerTexts);
+  const std::vector<std::string_view> inputs = Texts(mappedInputs, inputTexts);
+  const std::vector<std::string_view> mapped = Texts(mappedHeaders, mappedTexts);
+  std::vector<kvo::ColumnMapping> mappings;
+  for (std::size_t i = 0; i < inputs.size() && i < mapped.size(); ++i) {
+    mappings.push_back({inputs[i], mapped[i]});
+  }
+  const auto plan = kvo::PlanColumns(header, mappings, Texts(setNames, setTexts));
+  if (!plan) return PlanFaultList(plan.error());
+  cpp11::writable::integers column(static_cast<R_xlen_t>(kInputFieldCount));
+  cpp11::writable::integers set(static_cast<R_xlen_t>(kInputFieldCount));
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    const auto at = static_cast<R_xlen_t>(i);
+    column[at] = plan->column[i] ? static_cast<int>(*plan->column[i]) + 1 : NA_INTEGER;
+    set[at] = plan->set[i] ? static_cast<int>(*plan->set[i]) + 1 : NA_INTEGER;
+  }
+  cpp11::writable::list result({cpp11::as_sexp(true), column, set});
+  result.names() = {"ok", "column", "set"};
+  return result;
+  END_CPP11
+}
+
+// The 1-based column of `headers` that matches `wanted`; none, or NA for two.
+SEXP kvo_find_column(SEXP headers, SEXP wanted) {
+  BEGIN_CPP11
+  std::vector<std::string> headerTexts;
+  const auto found = kvo::FindColumn(Texts(headers, headerTexts),
+                                     cpp11::safe[Rf_translateCharUTF8](STRING_ELT(wanted, 0)));
+  if (!found) return cpp11::as_sexp(NA_INTEGER);
+  if (!*found) return cpp11::writable::integers(R_xlen_t{0});
+  return cpp11::as_sexp(static_cast<int>(**found) + 1);
+  END_CPP11
+}
+
 static const R_CallMethodDef kCallMethods[] = {
     {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 4},
     {"kvo_text_rows", reinterpret_cast<DL_FUNC>(&kvo_text_rows), 5},
@@ -327,6 +388,8 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_input_status", reinterpret_cast<DL_FUNC>(&kvo_input_status), 3},
     {"kvo_input_names", reinterpret_cast<DL_FUNC>(&kvo_input_names), 0},
     {"kvo_header_keys", reinterpret_cast<DL_FUNC>(&kvo_header_keys), 1},
+    {"kvo_plan_columns", reinterpret_cast<DL_FUNC>(&kvo_plan_columns), 4},
+    {"kvo_find_column", reinterpret_cast<DL_FUNC>(&kvo_find_column), 2},
     {nullptr, nullptr, 0}};
 
 void R_init_rizikoinfarktu(DllInfo* dll) {
