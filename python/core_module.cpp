@@ -13,7 +13,7 @@
 
 #include "infarct_age_window/age_conversions.h"
 #include "main_window/risk_report.h"
-#include "model/folded_text.h"
+#include "model/column_plan.h"
 #include "model/report_row.h"
 #include "number_columns.h"
 
@@ -188,6 +188,44 @@ void InfarctAge(const py::array& pcts, const py::array& female, py::array out) {
   WindowConversion(pcts, female, std::move(out), &InfarctAgeOfPercent);
 }
 
+std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
+  return {texts.begin(), texts.end()};
+}
+
+// Where each input comes from, as the core decides it: {"ok": True, "column": [...], "set":
+// [...]} with None where the other gives the input, or {"ok": False, "fault", "name",
+// "by_set", "input"} for report_frame to word.
+py::dict PlanColumnsOf(const std::vector<std::string>& headers,
+                       const std::vector<std::pair<std::string, std::string>>& mapped,
+                       const std::vector<std::string>& setNames) {
+  static constexpr const char* kFaults[] = {"unknown_input", "given_twice", "set_beside_column",
+                                            "no_column", "column_twice"};
+  std::vector<ColumnMapping> mappings;
+  for (const auto& [input, header] : mapped) mappings.push_back({input, header});
+  const auto plan = PlanColumns(Views(headers), mappings, Views(setNames));
+  py::dict result;
+  result["ok"] = plan.has_value();
+  if (!plan) {
+    const PlanError& error = plan.error();
+    result["fault"] = kFaults[static_cast<int>(error.fault)];
+    result["name"] = error.name;
+    result["by_set"] = error.bySet;
+    result["input"] = std::string(kInputNames[static_cast<std::size_t>(error.field)]);
+    return result;
+  }
+  result["column"] = plan->column;
+  result["set"] = plan->set;
+  return result;
+}
+
+// The column that matches `wanted`, None for none, -1 for two.
+std::optional<long> FindColumnOf(const std::vector<std::string>& headers, std::string_view wanted) {
+  const auto found = FindColumn(Views(headers), wanted);
+  if (!found) return -1;
+  if (!*found) return std::nullopt;
+  return static_cast<long>(**found);
+}
+
 }  // namespace
 }  // namespace kvo::python
 
@@ -206,7 +244,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"));
   m.def("average_risk", &AverageRisk, py::arg("age"), py::arg("female"), py::arg("out"));
   m.def("infarct_age", &InfarctAge, py::arg("pct"), py::arg("female"), py::arg("out"));
-  m.def(
-      "normalized_header", [](std::string_view name) { return kvo::HeaderKey(name); },
-      py::arg("name"));
+  m.def("plan_columns", &PlanColumnsOf, py::arg("headers"), py::arg("mapped"),
+        py::arg("set_names"));
+  m.def("find_column", &FindColumnOf, py::arg("headers"), py::arg("wanted"));
 }

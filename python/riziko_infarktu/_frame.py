@@ -17,36 +17,37 @@ def _found(headers: list[str]) -> str:
 
 
 def _find(headers: list[str], wanted: str) -> int | None:
-    """The position of the one header that matches `wanted` as the batch tool matches them:
-    without regard to case or surrounding blanks."""
-    key = _core.normalized_header(wanted)
-    found = [i for i, h in enumerate(headers) if _core.normalized_header(h) == key]
-    if len(found) > 1:
-        raise KeyError(f"the frame has the column {wanted!r} twice: "
-                       f"{', '.join(repr(headers[i]) for i in found)}; {_found(headers)}")
-    return found[0] if found else None
+    """The position of the one header that matches `wanted` as the batch tool matches them."""
+    position = _core.find_column(headers, wanted)
+    if position == -1:
+        raise KeyError(f"the frame has the column {wanted!r} twice; {_found(headers)}")
+    return position
 
 
-def _input_name(name, argument: str) -> str:
-    key = _core.normalized_header(str(name))
-    if key not in _core.INPUT_NAMES:
+def _plan(headers: list[str], columns, set) -> dict:
+    """Where each input comes from, as the core decides it for the batch tool too; its faults
+    worded in report_frame's own arguments."""
+    mapped = [(str(name), str(header)) for name, header in dict(columns or {}).items()]
+    fixed = dict(set or {})
+    plan = _core.plan_columns(headers, mapped, [str(name) for name in fixed])
+    if plan["ok"]:
+        return plan
+    fault, name, input = plan["fault"], plan["name"], plan["input"]
+    if fault == "unknown_input":
+        argument = "set" if plan["by_set"] else "columns"
         raise KeyError(f"{argument}: unknown input name {name!r} "
                        f"({', '.join(_core.INPUT_NAMES)})")
-    return key
-
-
-def _given(columns, set) -> tuple[dict[str, object], dict[str, object]]:
-    """The inputs mapped to other headers, and those given one value, each input at most once."""
-    mapped: dict[str, object] = {}
-    fixed: dict[str, object] = {}
-    for argument, given, into in (("columns", columns, mapped), ("set", set, fixed)):
-        for name, value in dict(given or {}).items():
-            key = _input_name(name, argument)
-            if key in mapped or key in fixed:
-                raise KeyError(f"{argument}: {key} is given twice (by columns or set); "
-                               "give each input once")
-            into[key] = value
-    return mapped, fixed
+    if fault == "given_twice":
+        raise KeyError(f"{'set' if plan['by_set'] else 'columns'}: {input} is given twice "
+                       "(by columns or set); give each input once")
+    if fault == "set_beside_column":
+        value = next(v for k, v in fixed.items() if _core.find_column([str(k)], input) == 0)
+        raise KeyError(f"set={{{input!r}: {value!r}}}: the frame has a column {input!r} too; "
+                       f"give {input} once; {_found(headers)}")
+    if fault == "no_column":
+        raise KeyError(f"no column {name!r} for {input} (map it with columns={{{input!r}: "
+                       f"HEADER}} or give it with set={{{input!r}: VALUE}}); {_found(headers)}")
+    raise KeyError(f"the frame has the column {name!r} twice; {_found(headers)}")
 
 
 def _check_set(name: str, value, options: dict) -> None:
@@ -93,22 +94,16 @@ def report_frame(df, columns=None, set=None, id=None, **options):
     from . import report, STATUS_NAMES, VALUE_NAMES
 
     headers = [str(h) for h in df.columns]
-    mapped, fixed = _given(columns, set)
+    plan = _plan(headers, columns, set)
+    fixed = list(dict(set or {}).items())
     inputs = {}
-    for name in _core.INPUT_NAMES:
-        if name in fixed:
-            if _find(headers, name) is not None:
-                raise KeyError(f"set={{{name!r}: {fixed[name]!r}}}: the frame has a column "
-                               f"{name!r} too; give {name} once; {_found(headers)}")
-            _check_set(name, fixed[name], options)
-            inputs[name] = float(fixed[name])
-            continue
-        wanted = str(mapped.get(name, name))
-        position = _find(headers, wanted)
-        if position is None:
-            raise KeyError(f"no column {wanted!r} for {name} (map it with columns={{{name!r}: "
-                           f"HEADER}} or give it with set={{{name!r}: VALUE}}); {_found(headers)}")
-        inputs[name] = df.iloc[:, position]
+    for i, name in enumerate(_core.INPUT_NAMES):
+        if plan["set"][i] is not None:
+            value = fixed[plan["set"][i]][1]
+            _check_set(name, value, options)
+            inputs[name] = float(value)
+        else:
+            inputs[name] = df.iloc[:, plan["column"][i]]
 
     result = report(**inputs, **options)
     out = {}
