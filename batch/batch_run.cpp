@@ -30,8 +30,10 @@ RowRules MakeRules(const Options& options, InputReader& input, char delimiter) {
   if (options.sexCodes) ApplySexCodes(*options.sexCodes, rules.cells);
   rules.format = {delimiter, delimiter == ';', options.texts};
   const std::vector<std::string> header = input.ReadHeader();
-  rules.layout = MapColumns({header.begin(), header.end()}, options.columns, rules.cells,
-                            input.Name(), delimiter);
+  ColumnOptions columns = options.columns;
+  columns.texts = options.texts;
+  rules.layout =
+      MapColumns({header.begin(), header.end()}, columns, rules.cells, input.Name(), delimiter);
   return rules;
 }
 

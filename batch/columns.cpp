@@ -10,8 +10,6 @@
 namespace kvo::batch {
 namespace {
 
-constexpr std::size_t kHeadersShown = 12;
-
 std::pair<std::string, std::string> SplitAssignment(const std::string& option,
                                                     std::string_view flag) {
   const std::size_t equals = option.find('=');
@@ -34,14 +32,8 @@ std::string_view DelimiterName(char delimiter) {
 
 // What the header holds, for a message about a column that it lacks.
 std::string HeaderFound(const std::vector<std::string_view>& header, char delimiter) {
-  std::string found = "the header, split at " + std::string(DelimiterName(delimiter)) + ", has ";
-  for (std::size_t i = 0; i < header.size() && i < kHeadersShown; ++i) {
-    (found += i == 0 ? "'" : ", '") += std::string(header[i]) + "'";
-  }
-  if (header.size() > kHeadersShown) {
-    found += " and " + std::to_string(header.size() - kHeadersShown) + " more";
-  }
-  return found;
+  return "the header, split at " + std::string(DelimiterName(delimiter)) + ", has " +
+         HeadersShown(header);
 }
 
 std::string FixedValue(InputField field, const std::string& value, const CellRules& rules) {
@@ -68,14 +60,9 @@ std::string PlanMessage(const PlanError& error,
     case PlanFault::GivenTwice:
       return flag + " " + error.name + ": " + input +
              " is given twice (by --column or --set); give each column once";
-    case PlanFault::SetBesideColumn: {
-      std::string value;
-      for (const auto& [name, given] : sets) {
-        if (HeaderKey(name) == input) value = given;
-      }
-      return "--set " + input + "=" + value + ": " + inputName + " has a column '" + input +
-             "' too; give " + input + " once";
-    }
+    case PlanFault::SetBesideColumn:
+      return "--set " + input + "=" + sets[*error.setEntry].second + ": " + inputName +
+             " has a column '" + input + "' too; give " + input + " once";
     case PlanFault::NoColumn:
       return inputName + ": no column '" + error.name + "' for " + input + " (map it with " +
              "--column " + input + "=HEADER or give it with --set " + input + "=VALUE); " +
@@ -90,25 +77,25 @@ std::string PlanMessage(const PlanError& error,
 
 void ApplySexCodes(std::string_view codes, CellRules& rules) {
   const std::size_t comma = codes.find(',');
-  const std::string_view male = TrimBlanks(codes.substr(0, comma));
+  const std::string_view male = codes.substr(0, comma);
   const std::string_view female =
-      comma == std::string_view::npos ? std::string_view() : TrimBlanks(codes.substr(comma + 1));
-  if (male.empty() || female.empty() || female.find(',') != std::string_view::npos ||
-      FoldCase(male) == FoldCase(female)) {
-    throw UsageError("--sex-codes " + std::string(codes) +
-                     ": expected two different codes MALE,FEMALE, e.g. 1,2 or M,F");
+      comma == std::string_view::npos ? std::string_view() : codes.substr(comma + 1);
+  const auto refuse = [&](std::string_view reason) {
+    return UsageError("--sex-codes " + std::string(codes) + ": " + std::string(reason) +
+                      "; expected two different codes MALE,FEMALE, e.g. 1,2 or M,F");
+  };
+  if (comma == std::string_view::npos || female.find(',') != std::string_view::npos) {
+    throw refuse("not two codes");
   }
-  const std::optional<double> maleNumber = ParseWholeNumber(male, false);
-  const std::optional<double> femaleNumber = ParseWholeNumber(female, false);
-  if (maleNumber && femaleNumber) {
-    rules.row.maleCode = *maleNumber;
-    rules.row.femaleCode = *femaleNumber;
+  const Expected<SexCodes, SexCodesFault> read = ReadSexCodes(male, female);
+  if (!read) throw refuse(SexCodesFaultText(read.error()));
+  rules.row.maleCode = read->words ? 1 : read->male;
+  rules.row.femaleCode = read->words ? 2 : read->female;
+  if (read->words) {
+    rules.sexWords = *read;
+  } else {
     rules.sexWords.reset();
-    return;
   }
-  rules.row.maleCode = 1;
-  rules.row.femaleCode = 2;
-  rules.sexWords = {FoldCase(male), FoldCase(female)};
 }
 
 RowLayout MapColumns(const std::vector<std::string_view>& header, const ColumnOptions& options,
@@ -141,6 +128,10 @@ RowLayout MapColumns(const std::vector<std::string_view>& header, const ColumnOp
     if (!*id) {
       throw UsageError(inputName + ": no column '" + *options.id + "' for --id; " +
                        HeaderFound(header, delimiter));
+    }
+    if (header[**id] == "row" || NamesAReportColumn(header[**id], options.texts)) {
+      throw UsageError("--id " + *options.id + ": the output has a column '" +
+                       std::string(header[**id]) + "' of its own; rename the column first");
     }
     layout.idColumn = **id;
     layout.idHeader = std::string(header[**id]);

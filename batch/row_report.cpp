@@ -4,13 +4,12 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <expected>
 #include <limits>
 
 #include "batch/csv_records.h"
-#include "model/folded_text.h"
 #include "batch/text_encoding.h"
 #include "main_window/risk_report.h"
+#include "model/folded_text.h"
 #include "model/number_text.h"
 
 namespace kvo::batch {
@@ -105,27 +104,19 @@ std::string_view CellText(const FieldSource& source, const std::vector<std::stri
   return source.fixedText ? std::string_view(*source.fixedText) : fields[source.column];
 }
 
-std::expected<RiskInputs, StatusCode> ReadInputs(const std::vector<std::string_view>& fields,
-                                                 const RowLayout& layout, const CellRules& rules) {
-  std::array<std::int16_t, kInputFieldCount> v{};
-  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-    const auto field = static_cast<InputField>(i);
-    const CellValue cell = ReadCell(CellText(layout.sources[i], fields), field, rules);
-    if (cell.status != kStatusOk) return std::unexpected(cell.status);
-    v[i] = cell.value;
-  }
-  return RiskInputs{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+Expected<RiskInputs, StatusCode> ReadInputs(const std::vector<std::string_view>& fields,
+                                            const RowLayout& layout, const CellRules& rules) {
+  return ReadRiskInputs<StatusCode>(
+      [&](InputField field, std::int16_t& value) -> std::optional<StatusCode> {
+        const std::size_t i = static_cast<std::size_t>(field);
+        const CellValue cell = ReadCell(CellText(layout.sources[i], fields), field, rules);
+        if (cell.status != kStatusOk) return cell.status;
+        value = cell.value;
+        return std::nullopt;
+      });
 }
 
-// A sex cell against word codes: 1 or 2 for a match, else nothing.
-std::optional<double> SexWordCode(std::string_view text, const std::array<std::string, 2>& words) {
-  const std::string folded = FoldCase(text);
-  if (folded == words[0]) return 1.0;
-  if (folded == words[1]) return 2.0;
-  return std::nullopt;
-}
-
-constexpr std::size_t kAvgPctIndex = 6;  // in the order of kValueNames
+constexpr std::size_t kAvgPctIndex = ValueIndex("avg_pct");
 
 void AppendValues(std::string& out, const ReportValues& v, const OutputFormat& format) {
   const RowValues numbers = ValuesInColumnOrder(v);
@@ -154,21 +145,14 @@ void AppendTexts(std::string& out, const ReportValues& v, std::string_view ageTe
 
 CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rules) {
   double value = std::numeric_limits<double>::quiet_NaN();  // missing
-  if (rules.row.windowRules) {
+  if (field == InputField::Gender && rules.sexWords) {
+    value = SexLabelValue(cell, *rules.sexWords, rules.row.windowRules);
+  } else if (rules.row.windowRules) {
     value = ParseLeadingNumber(cell);
-    if (field == InputField::Gender && rules.sexWords) {
-      value = SexWordCode(TrimBlanks(cell), *rules.sexWords).value_or(value);
-    }
   } else if (const std::string_view text = TrimBlanks(cell); !text.empty()) {
-    if (field == InputField::Gender && rules.sexWords) {
-      const std::optional<double> code = SexWordCode(text, *rules.sexWords);
-      if (!code) return {0, FieldStatus(StatusKind::OutOfRange, field)};
-      value = *code;
-    } else {
-      const std::optional<double> number = ParseWholeNumber(text, rules.decimalComma);
-      if (!number) return {0, FieldStatus(StatusKind::NotANumber, field)};
-      value = *number;
-    }
+    const std::optional<double> number = ParseWholeNumber(text, rules.decimalComma);
+    if (!number) return {0, FieldStatus(StatusKind::NotANumber, field)};
+    value = *number;
   }
   CellValue cellValue;
   cellValue.status = ReadInput(field, value, rules.row, cellValue.value);
@@ -185,9 +169,7 @@ std::string OutputHeader(const RowLayout& layout, const OutputFormat& format) {
   out += "status";
   for (const std::string_view column : kValueNames) (out += format.delimiter) += column;
   if (format.texts) {
-    for (std::size_t i = 0; i < 10; ++i)
-      (out += format.delimiter) += "txtProbCHD_" + std::to_string(i);
-    for (const char* box : {"txtVorlek", "txtAge2", "txtCHDRisk"}) (out += format.delimiter) += box;
+    for (const std::string_view box : kReportTextNames) (out += format.delimiter) += box;
   }
   return out += '\n';
 }
@@ -199,7 +181,7 @@ RowOutcome AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view
   RowOutcome outcome{kStatusMalformed, 0};
   RowReport report;
   if (wellFormed) {
-    const std::expected<RiskInputs, StatusCode> inputs = ReadInputs(*fields, layout, rules);
+    const Expected<RiskInputs, StatusCode> inputs = ReadInputs(*fields, layout, rules);
     if (inputs) {
       report = ReportInputs(*inputs, rules.row);
       outcome = {report.status, report.warnings};
@@ -224,7 +206,7 @@ RowOutcome AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view
       AppendTexts(out, report.values, rules.row.windowRules ? age : TrimBlanks(age), format);
     }
   } else {
-    out.append(format.texts ? 23 : 10, format.delimiter);
+    out.append(kRowValueCount + (format.texts ? kReportTextCount : 0), format.delimiter);
   }
   out += '\n';
   return outcome;

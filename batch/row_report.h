@@ -21,8 +21,8 @@ struct CellRules {
   InputRules row;
   bool decimalComma = false;
   // Sex codes that are words (M,F; muž,žena): a cell matches one, trimmed and without regard
-  // to case, or it is out of range. Each is kept case-folded.
-  std::optional<std::array<std::string, 2>> sexWords;
+  // to case, or it is out of range.
+  std::optional<SexCodes> sexWords;
 };
 
 // A cell's value, or the status of its failure (missing, not_a_number or out_of_range).

@@ -19,14 +19,13 @@ constexpr std::string_view kSentence = "Pravděpodobnost infarktu behem prístí
 
 Expected<RiskInputs, ReportError> ReadInputs(
     const std::array<std::string, kInputFieldCount>& texts) {
-  std::array<std::int16_t, kInputFieldCount> values{};
-  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-    const std::optional<std::int16_t> value = ReadIntField(texts[i]);
-    if (!value) return Unexpected{ReportError{ReportErrorKind::OutOfRange, InputField(i)}};
-    values[i] = *value;
-  }
-  return RiskInputs{values[0], values[1], values[2], values[3],
-                    values[4], values[5], values[6], values[7]};
+  return ReadRiskInputs<ReportError>([&](InputField field,
+                                         std::int16_t& value) -> std::optional<ReportError> {
+    const std::optional<std::int16_t> read = ReadIntField(texts[static_cast<std::size_t>(field)]);
+    if (!read) return ReportError{ReportErrorKind::OutOfRange, field};
+    value = *read;
+    return std::nullopt;
+  });
 }
 
 std::string Sentence(std::string_view number) {
@@ -54,21 +53,35 @@ ReportTexts ComposeReportTexts(const ReportValues& v, std::string_view ageText,
     return FormatFixed(value, pattern, separator).append(words);
   };
   auto percent = [&](float fraction) { return fixed(100.0f * fraction, "#0.0", kPercent); };
-  return {{
-      {"txtProbCHD_0", percent(v.prob[0])},
-      {"txtProbCHD_1", percent(v.prob[1])},
-      {"txtProbCHD_2", percent(v.prob[2])},
-      {"txtProbCHD_3", percent(v.prob[3])},
-      {"txtProbCHD_4", percent(v.prob[4])},
-      {"txtProbCHD_5", percent(v.probIdeal)},
-      {"txtProbCHD_6", fixed(v.avgPct, "#0.0", kPercent)},
-      {"txtProbCHD_7", percent(v.prob[3])},
-      {"txtProbCHD_8", fixed(v.relIdeal, "#0.0", kTimes)},
-      {"txtProbCHD_9", fixed(v.relAvg, "#0.0", kTimes)},
-      {"txtVorlek", fixed(v.infarctAge, "##.0", kYears)},
-      {"txtAge2", std::string(ageText).append(kAgeEcho)},
-      {"txtCHDRisk", Sentence(FormatFixed(100.0f * v.prob[3], "##0.0", separator))},
-  }};
+  const std::array<std::string, kReportTextCount> texts = {
+      percent(v.prob[0]),
+      percent(v.prob[1]),
+      percent(v.prob[2]),
+      percent(v.prob[3]),
+      percent(v.prob[4]),
+      percent(v.probIdeal),
+      fixed(v.avgPct, "#0.0", kPercent),
+      percent(v.prob[3]),
+      fixed(v.relIdeal, "#0.0", kTimes),
+      fixed(v.relAvg, "#0.0", kTimes),
+      fixed(v.infarctAge, "##.0", kYears),
+      std::string(ageText).append(kAgeEcho),
+      Sentence(FormatFixed(100.0f * v.prob[3], "##0.0", separator)),
+  };
+  ReportTexts boxes;
+  for (std::size_t k = 0; k < kReportTextCount; ++k) {
+    boxes[k] = {std::string(kReportTextNames[k]), texts[k]};
+  }
+  return boxes;
+}
+
+RowTexts ReportRowTexts(std::span<const double, kInputFieldCount> inputs, const InputRules& rules,
+                        std::string_view decimalSeparator) {
+  RowTexts row{ReportRow(inputs, rules), {}};
+  if (row.report.status == kStatusOk) {
+    row.texts = ComposeReportTexts(row.report.values, NumberAsTyped(inputs[0]), decimalSeparator);
+  }
+  return row;
 }
 
 Expected<RiskReport, ReportError> CalcRiskReport(

@@ -20,26 +20,60 @@ Expected<ColumnPlan, PlanError> GivenInputs(
     std::array<std::optional<std::string_view>, kInputFieldCount>& mapped) {
   ColumnPlan plan;
   std::array<bool, kInputFieldCount> given{};
-  auto claim = [&](std::string_view name, bool bySet) -> std::optional<PlanError> {
+  auto claim = [&](std::string_view name,
+                   std::optional<std::size_t> setEntry) -> std::optional<PlanError> {
+    const bool bySet = setEntry.has_value();
     const std::optional<InputField> field = InputNamed(name);
-    if (!field) return PlanError{PlanFault::UnknownInput, std::string(name), bySet};
+    if (!field) return PlanError{PlanFault::UnknownInput, std::string(name), bySet, {}, setEntry};
     const auto i = static_cast<std::size_t>(*field);
-    if (given[i]) return PlanError{PlanFault::GivenTwice, std::string(name), bySet, *field};
+    if (given[i]) {
+      return PlanError{PlanFault::GivenTwice, std::string(name), bySet, *field, setEntry};
+    }
     given[i] = true;
     return std::nullopt;
   };
   for (const ColumnMapping& mapping : mappings) {
-    if (std::optional<PlanError> error = claim(mapping.input, false)) return Unexpected{*error};
+    if (std::optional<PlanError> error = claim(mapping.input, std::nullopt))
+      return Unexpected{*error};
     mapped[static_cast<std::size_t>(*InputNamed(mapping.input))] = mapping.header;
   }
   for (std::size_t s = 0; s < setNames.size(); ++s) {
-    if (std::optional<PlanError> error = claim(setNames[s], true)) return Unexpected{*error};
+    if (std::optional<PlanError> error = claim(setNames[s], s)) return Unexpected{*error};
     plan.set[static_cast<std::size_t>(*InputNamed(setNames[s]))] = s;
   }
   return plan;
 }
 
+constexpr std::size_t kHeadersShown = 12;
+
 }  // namespace
+
+std::string_view PlanFaultName(PlanFault fault) {
+  switch (fault) {
+    case PlanFault::UnknownInput:
+      return "unknown_input";
+    case PlanFault::GivenTwice:
+      return "given_twice";
+    case PlanFault::SetBesideColumn:
+      return "set_beside_column";
+    case PlanFault::NoColumn:
+      return "no_column";
+    case PlanFault::ColumnTwice:
+      return "column_twice";
+  }
+  return "";
+}
+
+std::string HeadersShown(std::span<const std::string_view> headers) {
+  std::string shown;
+  for (std::size_t i = 0; i < headers.size() && i < kHeadersShown; ++i) {
+    (shown += i == 0 ? "'" : ", '").append(headers[i]) += "'";
+  }
+  if (headers.size() > kHeadersShown) {
+    shown += " and " + std::to_string(headers.size() - kHeadersShown) + " more";
+  }
+  return shown;
+}
 
 Expected<std::optional<std::size_t>, PlanError> FindColumn(
     std::span<const std::string_view> headers, std::string_view wanted) {
@@ -47,7 +81,8 @@ Expected<std::optional<std::size_t>, PlanError> FindColumn(
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < headers.size(); ++i) {
     if (HeaderKey(headers[i]) != key) continue;
-    if (found) return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted)}};
+    if (found)
+      return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, {}, {}}};
     found = i;
   }
   return found;
@@ -66,15 +101,16 @@ Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> he
         plan.set[i] ? kInputNames[i] : mapped[i].value_or(kInputNames[i]);
     Expected<std::optional<std::size_t>, PlanError> column = FindColumn(headers, wanted);
     if (!column)
-      return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, field}};
+      return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, field, {}}};
     if (plan.set[i]) {
       if (*column) {
-        return Unexpected{PlanError{PlanFault::SetBesideColumn, std::string(wanted), true, field}};
+        return Unexpected{
+            PlanError{PlanFault::SetBesideColumn, std::string(wanted), true, field, plan.set[i]}};
       }
       continue;
     }
     if (!*column)
-      return Unexpected{PlanError{PlanFault::NoColumn, std::string(wanted), false, field}};
+      return Unexpected{PlanError{PlanFault::NoColumn, std::string(wanted), false, field, {}}};
     plan.column[i] = **column;
   }
   return plan;

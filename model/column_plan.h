@@ -33,11 +33,17 @@ enum class PlanFault : std::uint8_t {
   ColumnTwice,      // two columns match the header wanted
 };
 
+// The faults' names, as R and Python pass them to their wording: "unknown_input", ...
+std::string_view PlanFaultName(PlanFault fault);
+
 struct PlanError {
   PlanFault fault;
   std::string name;    // the name as the caller wrote it, or the header wanted
   bool bySet = false;  // UnknownInput, GivenTwice: the name is one of the set names
   InputField field{};  // the input, for every fault but UnknownInput
+  // The set name that the fault is about (its index among the set names): the unknown or
+  // repeated one, or the one beside a column of its name.
+  std::optional<std::size_t> setEntry;
 };
 
 struct ColumnPlan {
@@ -51,6 +57,10 @@ struct ColumnPlan {
 Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> headers,
                                             std::span<const ColumnMapping> mappings,
                                             std::span<const std::string_view> setNames);
+
+// The headers for a message about a column that they lack: the first 12 quoted, then how many
+// more. Example: "'RANDID', 'SEX', 'AGE'"; 14 headers end in "..., 'X12' and 2 more".
+std::string HeadersShown(std::span<const std::string_view> headers);
 
 // The one column of `headers` that matches `wanted` by HeaderKey, or none; two are the fault
 // ColumnTwice (its field is meaningless here).

@@ -156,6 +156,16 @@ float ReadSingleField(std::string_view text) {
   return RoundToSingle(ParseLeadingNumber(text));
 }
 
+std::string NumberAsTyped(double value) {
+  // The longest fixed text of a double: a sign, 309 integer digits, a point and, for the
+  // smallest subnormal, 1074 decimals.
+  std::array<char, 1400> buffer;
+  char* const end =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
+          .ptr;
+  return std::string(buffer.data(), end);
+}
+
 std::string FormatFixed(float value, std::string_view pattern, std::string_view decimalSeparator) {
   if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value > 0 ? "inf" : "-inf");
   const std::optional<std::uint64_t> quick = RoundedTenthsAwayFromHalf(std::fabs(value));

@@ -42,6 +42,11 @@ inline std::optional<std::int16_t> RoundToInt16(double value) {
   return static_cast<std::int16_t>((value + kRoundingShift) - kRoundingShift);
 }
 
+// A number as a person types it: the shortest text that reads back as the same double, with a
+// point and without an exponent, as the window's age echo shows a typed age when the age
+// comes as a number (R, Python). Example: 55.5 gives "55.5", 55 gives "55", 1e-3 "0.001".
+std::string NumberAsTyped(double value);
+
 // The leading number rounded to the nearest single; beyond the single range, an infinity.
 float ReadSingleField(std::string_view text);
 

@@ -1,16 +1,20 @@
 #include "model/report_row.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "model/folded_text.h"
 #include "model/number_text.h"
 
 namespace kvo {
 namespace {
 
 constexpr std::int16_t kFirstFittedAge = 30, kLastFittedAge = 74;
-// Below these, a value in mg/dl is implausible, while the same number in mmol/l is common.
+// Below these, a value in mg/dl is implausible, while the same number in mmol/l is common; and
+// above these in mmol/l, the other way round.
 constexpr std::int16_t kLowestTcMgPerDl = 20, kLowestHdlMgPerDl = 5;
+constexpr double kHighestTcMmol = 20, kHighestHdlMmol = 5;
 
 // The status names, made at compile time from the input names: no text is built per row.
 struct StatusText {
@@ -49,7 +53,15 @@ std::uint8_t WarningsOf(const RiskInputs& in, const InputRules& rules) {
       (in.totalChol < kLowestTcMgPerDl || in.hdl < kLowestHdlMgPerDl)) {
     warnings |= kCholLooksMmol;
   }
+  if (rules.cholUnit == CholUnit::MmolPerL && (in.totalChol > kHighestTcMmol * kMgPerDlPerMmol ||
+                                               in.hdl > kHighestHdlMmol * kMgPerDlPerMmol)) {
+    warnings |= kCholLooksMgPerDl;
+  }
   return warnings;
+}
+
+bool IsWholeInt16(double code) {
+  return code == std::trunc(code) && code >= -32768 && code <= 32767;
 }
 
 }  // namespace
@@ -57,6 +69,79 @@ std::uint8_t WarningsOf(const RiskInputs& in, const InputRules& rules) {
 RowValues ValuesInColumnOrder(const ReportValues& v) {
   return {v.prob[0],   v.prob[1], v.prob[2],  v.prob[3], v.prob[4],
           v.probIdeal, v.avgPct,  v.relIdeal, v.relAvg,  v.infarctAge};
+}
+
+bool NamesAReportColumn(std::string_view name, bool texts) {
+  const auto among = [name](const auto& names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  return name == "status" || among(kValueNames) || (texts && among(kReportTextNames));
+}
+
+std::string_view SexCodesFaultText(SexCodesFault fault) {
+  switch (fault) {
+    case SexCodesFault::NotWhole:
+      return "a code is not a whole number";
+    case SexCodesFault::OutOfRange:
+      return "a code lies outside -32768..32767";
+    case SexCodesFault::Same:
+      return "the two codes are the same";
+    case SexCodesFault::MixedKinds:
+      return "one code is a number and the other a word";
+    case SexCodesFault::Blank:
+      return "a code is empty";
+  }
+  return "the codes are not two codes";
+}
+
+std::optional<SexCodesFault> CheckSexCodeNumbers(double male, double female) {
+  for (const double code : {male, female}) {
+    if (!std::isfinite(code)) return SexCodesFault::OutOfRange;
+    if (code != std::trunc(code)) return SexCodesFault::NotWhole;
+    if (!IsWholeInt16(code)) return SexCodesFault::OutOfRange;
+  }
+  if (male == female) return SexCodesFault::Same;
+  return std::nullopt;
+}
+
+SexCodes NumberSexCodes(double male, double female) {
+  SexCodes codes;
+  codes.male = male;
+  codes.female = female;
+  codes.folded = {NumberAsTyped(male), NumberAsTyped(female)};
+  return codes;
+}
+
+Expected<SexCodes, SexCodesFault> ReadSexCodes(std::string_view male, std::string_view female) {
+  male = TrimBlanks(male);
+  female = TrimBlanks(female);
+  if (male.empty() || female.empty()) return Unexpected{SexCodesFault::Blank};
+  const std::optional<double> maleNumber = ParseWholeNumber(male, false);
+  const std::optional<double> femaleNumber = ParseWholeNumber(female, false);
+  if (maleNumber.has_value() != femaleNumber.has_value()) {
+    return Unexpected{SexCodesFault::MixedKinds};
+  }
+  if (maleNumber) {
+    if (const std::optional<SexCodesFault> fault = CheckSexCodeNumbers(*maleNumber, *femaleNumber))
+      return Unexpected{*fault};
+    return NumberSexCodes(*maleNumber, *femaleNumber);
+  }
+  SexCodes codes;
+  codes.words = true;
+  codes.folded = {FoldCase(male), FoldCase(female)};
+  if (codes.folded[0] == codes.folded[1]) return Unexpected{SexCodesFault::Same};
+  return codes;
+}
+
+double SexLabelValue(std::string_view label, const SexCodes& codes, bool windowRules) {
+  const std::string_view text = TrimBlanks(label);
+  const std::string folded = FoldCase(text);
+  if (folded == codes.folded[0]) return 1;
+  if (folded == codes.folded[1]) return 2;
+  if (windowRules) return ParseLeadingNumber(label);
+  if (text.empty()) return std::numeric_limits<double>::quiet_NaN();
+  // No code: a number that no sex code can take, so that the row is out_of_range:sex.
+  return std::numeric_limits<double>::infinity();
 }
 
 std::string_view StatusName(StatusCode code) {
@@ -88,12 +173,15 @@ RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexce
 
 RowReport ReportRow(std::span<const double, kInputFieldCount> inputs,
                     const InputRules& rules) noexcept {
-  std::array<std::int16_t, kInputFieldCount> v{};
-  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-    const StatusCode status = ReadInput(static_cast<InputField>(i), inputs[i], rules, v[i]);
-    if (status != kStatusOk) return {status, 0, {}};
-  }
-  return ReportInputs(RiskInputs{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]}, rules);
+  const Expected<RiskInputs, StatusCode> read = ReadRiskInputs<StatusCode>(
+      [&](InputField field, std::int16_t& value) -> std::optional<StatusCode> {
+        const StatusCode status =
+            ReadInput(field, inputs[static_cast<std::size_t>(field)], rules, value);
+        if (status == kStatusOk) return std::nullopt;
+        return status;
+      });
+  if (!read) return {read.error(), 0, {}};
+  return ReportInputs(*read, rules);
 }
 
 void ReportRows(const RowBlock& block, const InputRules& rules) noexcept {

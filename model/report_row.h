@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "model/expected.h"
 #include "model/number_text.h"
 #include "model/report_values.h"
 
@@ -35,6 +37,26 @@ inline constexpr std::array<std::string_view, kRowValueCount> kValueNames = {
     "p4", "p6", "p8", "p10", "p12", "p10_ideal", "avg_pct", "rel_ideal", "rel_avg", "infarct_age"};
 using RowValues = std::array<float, kRowValueCount>;
 RowValues ValuesInColumnOrder(const ReportValues& values);
+
+// The position of a value by its name, e.g. 6 for "avg_pct"; kRowValueCount for none.
+constexpr std::size_t ValueIndex(std::string_view name) {
+  std::size_t i = 0;
+  while (i < kRowValueCount && kValueNames[i] != name) ++i;
+  return i;
+}
+
+// The window's thirteen result boxes, in the order of writing, as every front end names the
+// columns of the report's texts.
+inline constexpr std::size_t kReportTextCount = 13;
+inline constexpr std::array<std::string_view, kReportTextCount> kReportTextNames = {
+    "txtProbCHD_0", "txtProbCHD_1", "txtProbCHD_2", "txtProbCHD_3", "txtProbCHD_4",
+    "txtProbCHD_5", "txtProbCHD_6", "txtProbCHD_7", "txtProbCHD_8", "txtProbCHD_9",
+    "txtVorlek",    "txtAge2",      "txtCHDRisk"};
+
+// True when a column of the caller's (an id copied into the result) would have the name of a
+// column of the report: "status", a value, or with `texts` a result box. Exact names: data
+// frames and CSV readers tell "Status" from "status".
+bool NamesAReportColumn(std::string_view name, bool texts);
 
 // --- Statuses -----------------------------------------------------------------------------
 // Every status has a small dense code, so that front ends keep one byte per row and count
@@ -74,17 +96,52 @@ std::optional<StatusCode> StatusNamed(std::string_view name);
 enum class CholUnit : std::uint8_t { MgPerDl, MmolPerL };
 
 struct InputRules {
-  // The window's own reading: any integer is taken as it is, with no check of the codes.
+  // The window's own reading: any number is rounded and taken as it is, with no check of the
+  // codes. Strict reading wants whole numbers in the coded inputs (sex, smoking, diabetes, lvh).
   bool windowRules = false;
   CholUnit cholUnit = CholUnit::MgPerDl;
   // The values that code a man and a woman in the data; they become the sex codes 1 and 2.
+  // Whole numbers within 16 bits, and different (CheckSexCodeNumbers).
   double maleCode = 1, femaleCode = 2;
 };
 
+// --- Sex codes ------------------------------------------------------------------------------
+// The data's codes of a man and a woman are either two numbers (1,2; 1,0) or two words (M,F;
+// muž,žena), never one of each. Words match a cell trimmed and case folded (HeaderKey).
+enum class SexCodesFault : std::uint8_t {
+  NotWhole,    // a number code with a fraction: 1.5 would take the cells that round to it
+  OutOfRange,  // a number code outside -32768..32767
+  Same,        // both codes are the same number, or the same word
+  MixedKinds,  // one number and one word
+  Blank,       // an empty code
+};
+// The fault in a few words, for the front ends' messages: "the two codes are the same".
+std::string_view SexCodesFaultText(SexCodesFault fault);
+
+std::optional<SexCodesFault> CheckSexCodeNumbers(double male, double female);
+
+struct SexCodes {
+  bool words = false;
+  double male = 1, female = 2;        // number codes
+  std::array<std::string, 2> folded;  // word codes, case folded; for number codes their text
+};
+// Codes given as texts, as the batch tool's --sex-codes and R's and Python's character codes
+// give them: two whole-number texts are number codes, anything else word codes.
+// Example: "1","2" are numbers; "M","f" words; "1","F" is MixedKinds; "1","1.0" is Same.
+Expected<SexCodes, SexCodesFault> ReadSexCodes(std::string_view male, std::string_view female);
+// Number codes as SexCodes, their texts folded for matching labels ("1", "2").
+SexCodes NumberSexCodes(double male, double female);
+
+// The sex input of a label (a word cell, a factor level, a string) under word codes: 1 for the
+// man's code, 2 for the woman's; NaN (missing) for a blank label; otherwise out of range, or
+// with the window's rules the label's leading number, as the window reads a field.
+double SexLabelValue(std::string_view label, const SexCodes& codes, bool windowRules);
+
 // Plausibility, reported beside the status and never changing it.
 enum RowWarning : std::uint8_t {
-  kAgeOutsideFit = 1,  // outside 30..74, the ages the equation was fitted on
-  kCholLooksMmol = 2,  // tc below 20 or hdl below 5 in mg/dl: probably mmol/l
+  kAgeOutsideFit = 1,     // outside 30..74, the ages the equation was fitted on
+  kCholLooksMmol = 2,     // tc below 20 or hdl below 5 in mg/dl: probably mmol/l
+  kCholLooksMgPerDl = 4,  // given as mmol/l, but tc above 20 or hdl above 5: probably mg/dl
 };
 
 // Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
@@ -99,11 +156,16 @@ inline StatusCode ReadInput(InputField field, double value, const InputRules& ru
   if (std::isnan(value)) return FieldStatus(StatusKind::Missing, field);
   const bool cholesterol = field == InputField::Chol || field == InputField::HDL;
   if (rules.cholUnit == CholUnit::MmolPerL && cholesterol) value *= kMgPerDlPerMmol;
+  const bool yesNo =
+      field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
+  // A code is a whole number: a sex of 1.5 or a smoking of 0.6 is no code, not a rounded one.
+  const bool coded = yesNo || field == InputField::Gender;
+  if (coded && !rules.windowRules && value != std::trunc(value)) {
+    return FieldStatus(StatusKind::OutOfRange, field);
+  }
   const std::optional<std::int16_t> rounded = RoundToInt16(value);
   if (!rounded) return FieldStatus(StatusKind::OutOfRange, field);
   std::int16_t code = *rounded;
-  const bool yesNo =
-      field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
   if (field == InputField::Gender) {
     // The data's male and female codes become 1 and 2. Strict reading refuses any other
     // value; the window's reading keeps it, as the window does.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "model/expected.h"
 #include "model/risk_model.h"
@@ -39,6 +41,20 @@ struct ReportValues {
   float relAvg;               // 10-year percentage / avgPct
   float infarctAge;           // the age whose average risk equals the 10-year percentage
 };
+
+// Reads the eight inputs in the order of InputField: `read(field, value)` sets the value or
+// gives the reason why it has none (an std::optional<Error>). The first input that fails stops
+// the reading, so that its reason names the row. Every front end reads its inputs so.
+template <typename Error, typename Read>
+Expected<RiskInputs, Error> ReadRiskInputs(Read read) {
+  std::array<std::int16_t, kInputFieldCount> v{};
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    if (const std::optional<Error> failure = read(static_cast<InputField>(i), v[i])) {
+      return Unexpected<Error>{*failure};
+    }
+  }
+  return RiskInputs{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+}
 
 // The report's numbers, or why there are none: BelowOne for the first of age, total
 // cholesterol, HDL and systolic pressure below 1 (the equation takes their logarithms), or

@@ -14,6 +14,8 @@
 #include "infarct_age_window/age_conversions.h"
 #include "main_window/risk_report.h"
 #include "model/column_plan.h"
+#include "model/folded_text.h"
+#include "model/number_text.h"
 #include "model/report_row.h"
 #include "number_columns.h"
 
@@ -107,36 +109,28 @@ void Report(const std::vector<py::array>& inputs, py::array status, std::vector<
   ReportColumnsOnThreads(columns, rules, threads);
 }
 
-// The thirteen texts of every row, None where the row is not ok. The age is echoed as the
-// integer that was read, as the window echoes what was typed.
+// The thirteen texts of every row, None where the row is not ok.
 py::list Texts(const std::vector<py::array>& inputs, std::size_t rows, bool mmol, bool windowRules,
                double maleCode, double femaleCode, const std::string& decimal) {
   const auto columns = InputColumns(inputs, rows);
   const InputRules rules = RulesOf(mmol, windowRules, maleCode, femaleCode);
-  std::array<py::list, std::tuple_size_v<ReportTexts>> texts;
+  std::array<py::list, kReportTextCount> texts;
   for (py::list& list : texts) list = py::list(rows);
   std::array<double, kInputFieldCount> row{};
   for (std::size_t r = 0; r < rows; ++r) {
     for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = ValueAt(columns[i], r);
-    const RowReport report = ReportRow(row, rules);
-    std::int16_t age = 0;
-    if (report.status != kStatusOk || ReadInput(InputField::Age, row[0], rules, age) != kStatusOk) {
-      for (py::list& list : texts) list[r] = py::none();
-      continue;
+    const RowTexts report = ReportRowTexts(row, rules, decimal);
+    for (std::size_t k = 0; k < kReportTextCount; ++k) {
+      if (report.report.status == kStatusOk) {
+        texts[k][r] = py::str(report.texts[k].text);
+      } else {
+        texts[k][r] = py::none();
+      }
     }
-    const ReportTexts boxes = ComposeReportTexts(report.values, std::to_string(age), decimal);
-    for (std::size_t k = 0; k < boxes.size(); ++k) texts[k][r] = py::str(boxes[k].text);
   }
   py::list result;
   for (py::list& list : texts) result.append(list);
   return result;
-}
-
-py::tuple TextNames() {
-  const ReportTexts boxes = ComposeReportTexts(ReportValues{}, "", ".");
-  py::tuple names(boxes.size());
-  for (std::size_t k = 0; k < boxes.size(); ++k) names[k] = boxes[k].box;
-  return names;
 }
 
 template <std::size_t N>
@@ -198,8 +192,6 @@ std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
 py::dict PlanColumnsOf(const std::vector<std::string>& headers,
                        const std::vector<std::pair<std::string, std::string>>& mapped,
                        const std::vector<std::string>& setNames) {
-  static constexpr const char* kFaults[] = {"unknown_input", "given_twice", "set_beside_column",
-                                            "no_column", "column_twice"};
   std::vector<ColumnMapping> mappings;
   for (const auto& [input, header] : mapped) mappings.push_back({input, header});
   const auto plan = PlanColumns(Views(headers), mappings, Views(setNames));
@@ -207,7 +199,8 @@ py::dict PlanColumnsOf(const std::vector<std::string>& headers,
   result["ok"] = plan.has_value();
   if (!plan) {
     const PlanError& error = plan.error();
-    result["fault"] = kFaults[static_cast<int>(error.fault)];
+    result["fault"] = std::string(PlanFaultName(error.fault));
+    result["set_entry"] = error.setEntry;
     result["name"] = error.name;
     result["by_set"] = error.bySet;
     result["input"] = std::string(kInputNames[static_cast<std::size_t>(error.field)]);
@@ -216,6 +209,55 @@ py::dict PlanColumnsOf(const std::vector<std::string>& headers,
   result["column"] = plan->column;
   result["set"] = plan->set;
   return result;
+}
+
+std::string HeadersShownOf(const std::vector<std::string>& headers) {
+  return HeadersShown(Views(headers));
+}
+
+// A sex code as a text: a str as it is, a number as typed.
+std::string CodeText(const py::handle& code) {
+  if (py::isinstance<py::str>(code)) return code.cast<std::string>();
+  return NumberAsTyped(code.cast<double>());
+}
+
+// The sex codes (MALE, FEMALE), numbers or texts, checked by the core: (words, male, female,
+// male_text, female_text), or a ValueError that words the fault.
+py::tuple SexCodesOf(const py::handle& male, const py::handle& female) {
+  Expected<SexCodes, SexCodesFault> codes = Unexpected{SexCodesFault::Blank};
+  if (!py::isinstance<py::str>(male) && !py::isinstance<py::str>(female)) {
+    const double m = male.cast<double>(), f = female.cast<double>();
+    if (const std::optional<SexCodesFault> fault = CheckSexCodeNumbers(m, f)) {
+      codes = Unexpected{*fault};
+    } else {
+      codes = NumberSexCodes(m, f);
+    }
+  } else {
+    codes = ReadSexCodes(CodeText(male), CodeText(female));
+  }
+  if (!codes) {
+    throw py::value_error("sex_codes: " + std::string(SexCodesFaultText(codes.error())) +
+                          "; expected two different codes (MALE, FEMALE), e.g. (1, 2) or "
+                          "(\"M\", \"F\")");
+  }
+  return py::make_tuple(codes->words, codes->male, codes->female, codes->folded[0],
+                        codes->folded[1]);
+}
+
+// The sex input of each label (str, or None for missing) under codes given as texts.
+py::array_t<double> SexLabelValuesOf(const std::vector<std::optional<std::string>>& labels,
+                                     const std::string& male, const std::string& female,
+                                     bool windowRules) {
+  SexCodes codes;
+  codes.words = true;
+  codes.folded = {FoldCase(male), FoldCase(female)};
+  py::array_t<double> values(static_cast<py::ssize_t>(labels.size()));
+  double* const out = values.mutable_data();
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    out[i] = labels[i] ? SexLabelValue(*labels[i], codes, windowRules)
+                       : std::numeric_limits<double>::quiet_NaN();
+  }
+  return values;
 }
 
 // The column that matches `wanted`, None for none, -1 for two.
@@ -235,7 +277,7 @@ PYBIND11_MODULE(_core, m) {
   m.attr("STATUS_NAMES") = StatusNames();
   m.attr("INPUT_NAMES") = TupleOf(kvo::kInputNames);
   m.attr("VALUE_NAMES") = TupleOf(kvo::kValueNames);
-  m.attr("TEXT_NAMES") = TextNames();
+  m.attr("TEXT_NAMES") = TupleOf(kvo::kReportTextNames);
   m.def("report", &Report, py::arg("inputs"), py::arg("status"), py::arg("values"), py::arg("mmol"),
         py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"), py::arg("threads"));
   m.def("texts", &Texts, py::arg("inputs"), py::arg("rows"), py::arg("mmol"),
@@ -247,4 +289,9 @@ PYBIND11_MODULE(_core, m) {
   m.def("plan_columns", &PlanColumnsOf, py::arg("headers"), py::arg("mapped"),
         py::arg("set_names"));
   m.def("find_column", &FindColumnOf, py::arg("headers"), py::arg("wanted"));
+  m.def("headers_shown", &HeadersShownOf, py::arg("headers"));
+  m.def("sex_codes", &SexCodesOf, py::arg("male"), py::arg("female"));
+  m.def("sex_label_values", &SexLabelValuesOf, py::arg("labels"), py::arg("male"),
+        py::arg("female"), py::arg("window_rules"));
+  m.def("names_a_report_column", &kvo::NamesAReportColumn, py::arg("name"), py::arg("texts"));
 }

@@ -120,16 +120,60 @@ def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarr
     return shape, columns
 
 
-def _rules(chol_unit: str, window_rules: bool, sex_codes) -> tuple[bool, bool, float, float]:
+def _options(chol_unit: str, window_rules: bool, sex_codes):
     if chol_unit not in _CHOL_UNITS:
         raise ValueError(f"chol_unit: expected 'mg/dl' or 'mmol/l', got {chol_unit!r}")
     try:
-        male, female = (float(code) for code in sex_codes)
+        male, female = sex_codes
     except (TypeError, ValueError):
-        raise ValueError(f"sex_codes: expected two numbers (MALE, FEMALE), got {sex_codes!r}") from None
-    if male == female:
-        raise ValueError(f"sex_codes: the two codes are the same: {sex_codes!r}")
-    return _CHOL_UNITS[chol_unit], bool(window_rules), male, female
+        raise ValueError(f"sex_codes: expected two codes (MALE, FEMALE), got {sex_codes!r}") from None
+    for code in (male, female):
+        if not isinstance(code, (str, int, float, np.integer, np.floating)) or isinstance(code, bool):
+            raise ValueError(f"sex_codes: expected numbers or strings, got {sex_codes!r}")
+    return _CHOL_UNITS[chol_unit], bool(window_rules), _core.sex_codes(male, female)
+
+
+def _labels(value) -> tuple[list, np.ndarray] | None:
+    """A sex column held as text: its distinct labels (None for missing) and each row's index
+    into them; None for a column of numbers. A Categorical is matched by its labels, never by
+    its integer codes."""
+    categorical = getattr(value, "cat", None) if hasattr(value, "dtype") else None
+    if categorical is not None or type(value).__name__ == "Categorical":
+        cat = categorical if categorical is not None else value
+        labels = [str(c) for c in cat.categories] + [None]
+        codes = np.asarray(cat.codes, dtype=np.int64)
+        return labels, np.where(codes < 0, len(labels) - 1, codes)
+    if isinstance(value, str):
+        return [value], np.zeros(1, dtype=np.int64)
+    array = np.asarray(value.to_numpy() if hasattr(value, "to_numpy") else value)
+    if array.dtype.kind in "US":
+        array = array.astype(object)
+    if array.dtype.kind != "O" or not any(isinstance(x, str) for x in array.flat):
+        return None
+    pandas = sys.modules.get("pandas")
+    missing = np.equal(array, None)
+    if pandas is not None:
+        missing |= np.asarray(pandas.isna(array), dtype=bool)
+    if not all(isinstance(x, str) for x in array[~missing].flat):
+        raise TypeError("sex: expected labels that are all strings, or numbers, not a mix")
+    labels, index = np.unique(np.where(missing, "", array).astype(str), return_inverse=True)
+    labels = list(labels) + [None]
+    return labels, np.where(missing, len(labels) - 1, index.reshape(array.shape))
+
+
+def _inputs(named: dict[str, object], chol_unit, window_rules, sex_codes):
+    """The inputs with sex as the core's numbers, and the core's reading options."""
+    mmol, window, codes = _options(chol_unit, window_rules, sex_codes)
+    words, male, female, male_text, female_text = codes
+    labels = _labels(named["sex"])
+    if labels is None:
+        if words:
+            raise ValueError(f"sex_codes: the words {tuple(sex_codes)!r} need sex as labels "
+                             "(strings or a Categorical), but sex holds numbers")
+        return named, (mmol, window, male, female)
+    names, index = labels
+    values = _core.sex_label_values(names, male_text, female_text, window)
+    return {**named, "sex": values[index]}, (mmol, window, 1.0, 2.0)
 
 
 def _threads(threads) -> int:
@@ -163,9 +207,9 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     >>> r.p10
     array([0.19199498, 0.15330231,        nan], dtype=float32)
     """
-    shape, columns = _broadcast(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
-                                     diabetes=diabetes, lvh=lvh))
-    rules = _rules(chol_unit, window_rules, sex_codes)
+    named, rules = _inputs(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
+                                diabetes=diabetes, lvh=lvh), chol_unit, window_rules, sex_codes)
+    shape, columns = _broadcast(named)
     rows = int(np.prod(shape, dtype=np.int64))
     status = np.empty(rows, dtype=np.uint8)
     values = [np.empty(rows, dtype=np.float32) for _ in VALUE_NAMES]
@@ -186,10 +230,11 @@ def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_u
     """
     if decimal not in (",", "."):
         raise ValueError(f"decimal: expected ',' or '.', got {decimal!r}")
-    shape, columns = _broadcast(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
-                                     diabetes=diabetes, lvh=lvh))
+    named, rules = _inputs(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
+                                diabetes=diabetes, lvh=lvh), chol_unit, window_rules, sex_codes)
+    shape, columns = _broadcast(named)
     rows = int(np.prod(shape, dtype=np.int64))
-    lists = _core.texts(columns, rows, *_rules(chol_unit, window_rules, sex_codes), decimal)
+    lists = _core.texts(columns, rows, *rules, decimal)
     result = {}
     for name, values in zip(TEXT_NAMES, lists):
         column = np.empty(rows, dtype=object)

@@ -3,16 +3,12 @@ here only when the function is called, so that the module works with numpy alone
 
 from __future__ import annotations
 
+import numpy as np
+
 from . import _core
 
-# Headers shown in a message about a column that is not there.
-_HEADERS_SHOWN = 12
-
-
 def _found(headers: list[str]) -> str:
-    shown = ", ".join(repr(h) for h in headers[:_HEADERS_SHOWN])
-    more = len(headers) - _HEADERS_SHOWN
-    return f"the frame has {shown}" + (f" and {more} more" if more > 0 else "") if headers else \
+    return f"the frame has {_core.headers_shown(headers)}" if headers else \
         "the frame has no columns"
 
 
@@ -41,7 +37,7 @@ def _plan(headers: list[str], columns, set) -> dict:
         raise KeyError(f"{'set' if plan['by_set'] else 'columns'}: {input} is given twice "
                        "(by columns or set); give each input once")
     if fault == "set_beside_column":
-        value = next(v for k, v in fixed.items() if _core.find_column([str(k)], input) == 0)
+        value = list(fixed.values())[plan["set_entry"]]
         raise KeyError(f"set={{{input!r}: {value!r}}}: the frame has a column {input!r} too; "
                        f"give {input} once; {_found(headers)}")
     if fault == "no_column":
@@ -51,12 +47,17 @@ def _plan(headers: list[str], columns, set) -> dict:
 
 
 def _check_set(name: str, value, options: dict) -> None:
-    from . import _rules, STATUS_NAMES  # the package's own reading of the options
+    from . import _inputs, STATUS_NAMES  # the package's own reading of the options
 
-    rules = _rules(options.get("chol_unit", "mg/dl"), options.get("window_rules", False),
-                   options.get("sex_codes", (1, 2)))
+    named = dict.fromkeys(_core.INPUT_NAMES, 0.0)
     try:
-        number = float(value)
+        named[name] = value if isinstance(value, str) else float(value)
+    except (TypeError, ValueError):
+        raise ValueError(f"set={{{name!r}: {value!r}}}: not a number") from None
+    named, rules = _inputs(named, options.get("chol_unit", "mg/dl"),
+                           options.get("window_rules", False), options.get("sex_codes", (1, 2)))
+    try:
+        number = float(np.asarray(named[name], dtype=np.float64).reshape(-1)[0])
     except (TypeError, ValueError):
         raise ValueError(f"set={{{name!r}: {value!r}}}: not a number") from None
     status = _core.input_status(_core.INPUT_NAMES.index(name), number, *rules)
@@ -101,7 +102,7 @@ def report_frame(df, columns=None, set=None, id=None, **options):
         if plan["set"][i] is not None:
             value = fixed[plan["set"][i]][1]
             _check_set(name, value, options)
-            inputs[name] = float(value)
+            inputs[name] = value if isinstance(value, str) else float(value)
         else:
             inputs[name] = df.iloc[:, plan["column"][i]]
 
@@ -112,7 +113,7 @@ def report_frame(df, columns=None, set=None, id=None, **options):
         if position is None:
             raise KeyError(f"no column {id!r} for id; {_found(headers)}")
         name = df.columns[position]
-        if name in ("status", *VALUE_NAMES):
+        if _core.names_a_report_column(str(name), False):
             raise ValueError(f"id: the column {name!r} has the name of a column of the result; "
                              "rename it first")
         out[name] = df.iloc[:, position].array  # its own dtype, no alignment

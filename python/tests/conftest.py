@@ -1,10 +1,36 @@
 """Shared inputs of the module's tests."""
 
+import csv
+import pathlib
+
 import numpy as np
 import pytest
 
 # The main window's default person, in the order of report()'s arguments.
 DEFAULTS = dict(age=55, sex=1, tc=240, hdl=45, smoking=1, sbp=130, diabetes=0, lvh=0)
+
+
+# The tables of cases that the C++ and R tests read too.
+CASES = pathlib.Path(__file__).resolve().parents[2] / "tests" / "cases"
+INPUT_COLUMNS = ("age", "sex", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh")
+
+
+def _number(text):
+    return np.nan if text == "NA" else float(text)
+
+
+def read_cases(name):
+    """The cases of tests/cases/NAME: (case name, report() arguments, the row's other columns)."""
+    with open(CASES / name, newline="", encoding="utf-8") as file:
+        rows = list(csv.DictReader(file))
+    cases = []
+    for row in rows:
+        arguments = {column: _number(row.pop(column)) for column in INPUT_COLUMNS}
+        arguments["window_rules"] = row.pop("window_rules") == "TRUE"
+        arguments["chol_unit"] = row.pop("chol_unit")
+        arguments["sex_codes"] = (_number(row.pop("male_code")), _number(row.pop("female_code")))
+        cases.append(pytest.param(arguments, row, id=row.pop("case")))
+    return cases
 
 
 def bits(array):

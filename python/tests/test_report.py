@@ -8,71 +8,48 @@ import pandas as pd
 import pytest
 
 import riziko_infarktu as ri
-from conftest import DEFAULTS, bits
+from conftest import DEFAULTS, bits, read_cases
 
 
 def with_(**changes):
     return {**DEFAULTS, **changes}
 
 
-# The worked examples of the core's tests: the window's single-precision numbers, to nine digits.
-@pytest.mark.parametrize("inputs, expected", [
-    (DEFAULTS, dict(p4="0.0736866668", p6="0.113466151", p8="0.153056443", p10="0.19199498",
-                    p12="0.230014056", p10_ideal="0.0560224578", avg_pct="15.977",
-                    infarct_age="59.2179298")),
-    (with_(sex=2), dict(p4="0.0473653562", p6="0.0757141784", p8="0.105057381",
-                        p10="0.13486895", p12="0.164813057", p10_ideal="0.024099296",
-                        avg_pct="9.4995", infarct_age="62.4433365")),
-    (with_(age=60, tc=260, hdl=35, sbp=160, diabetes=1, lvh=1), dict(p10="0.613842845")),
-    (with_(age=60, sex=2, tc=260, hdl=35, sbp=160, diabetes=1, lvh=1), dict(p10="0.589305699")),
-    # 6.2 and 1.16 mmol/l are 239.754 and 44.8572 mg/dl, which round to 240 and 45.
-    (dict(with_(tc=6.2, hdl=1.16), chol_unit="mmol/l"), dict(p10="0.19199498")),
-    (dict(with_(sex=0), sex_codes=(1, 0)), dict(p10="0.13486895")),
-    (dict(with_(sex=3), window_rules=True), dict(p10="0.13486895")),
-])
+@pytest.mark.parametrize("inputs, expected", read_cases("worked_examples.csv"))
 def test_worked_examples_give_the_windows_numbers(inputs, expected):
     r = ri.report(**inputs)
     assert ri.STATUS_NAMES[r.status] == "ok"
-    for name, text in expected.items():
-        value = getattr(r, name)
-        assert value.dtype == np.float32
-        assert value == np.float32(text), name
+    for name in ri.VALUE_NAMES:
+        if expected.get(name):
+            value = getattr(r, name)
+            assert value.dtype == np.float32
+            assert value == np.float32(expected[name]), name
+    t = ri.texts(**inputs)
+    for name in ri.TEXT_NAMES:
+        if expected.get(name):
+            assert t[name].item() == expected[name], name
 
 
+@pytest.mark.parametrize("inputs, expected", read_cases("row_statuses.csv"))
+def test_each_status_of_the_shared_table(inputs, expected):
+    r = ri.report(**inputs)
+    assert r.status.dtype == np.uint8
+    assert str(r.status_text()) == expected["status"]
+    values = [getattr(r, name) for name in ri.VALUE_NAMES]
+    assert all(np.isnan(v) for v in values) == (expected["status"] != "ok")
+
+
+# What only Python's containers can hold.
 @pytest.mark.parametrize("inputs, status", [
-    (with_(hdl=np.nan), "missing:hdl"),
     (with_(hdl=None), "missing:hdl"),
     (with_(hdl=pd.NA), "missing:hdl"),
-    (with_(tc=np.nan, smoking=5), "missing:tc"),        # the first failing input names it
-    (with_(sex=3, hdl=np.nan), "out_of_range:sex"),
-    (with_(sex=0), "out_of_range:sex"),
-    (with_(sex=1.4), "ok"),
-    (with_(sex=2.5), "ok"),                             # halves to even: 2
-    (with_(smoking=20), "out_of_range:smoking"),
-    (with_(diabetes=2), "out_of_range:diabetes"),
-    (with_(lvh=-1), "out_of_range:lvh"),
-    (with_(lvh=0.5), "ok"),
-    (with_(sbp=32767.5), "out_of_range:sbp"),
-    (with_(age=np.inf), "out_of_range:age"),
-    (with_(age=-np.inf), "out_of_range:age"),
     (with_(tc=2**63), "out_of_range:tc"),
-    (with_(age=0), "below_one:age"),
-    (with_(tc=0.4), "below_one:tc"),
-    (with_(hdl=0), "below_one:hdl"),
-    (with_(sbp=-5), "below_one:sbp"),
-    (with_(age=32767, sex=2), "no_result"),
-    (dict(with_(smoking=20), window_rules=True), "ok"),
-    (dict(with_(age=np.nan), window_rules=True), "missing:age"),
-    (dict(with_(sex=2), sex_codes=(1, 0)), "out_of_range:sex"),
-    (dict(with_(hdl=1000), chol_unit="mmol/l"), "out_of_range:hdl"),
+    (with_(sex=np.float32(1.5)), "out_of_range:sex"),
 ])
 def test_each_status(inputs, status):
     r = ri.report(**inputs)
-    assert r.status.dtype == np.uint8
     assert str(r.status_text()) == status
     assert r.status_names[r.status] == status
-    values = [getattr(r, name) for name in ri.VALUE_NAMES]
-    assert all(np.isnan(v) for v in values) == (status != "ok")
 
 
 def test_status_names_are_the_cores_table():
@@ -200,3 +177,30 @@ def test_numpy_alone_imports_no_pandas():
     code = ("import sys, riziko_infarktu as ri; ri.report(55, 1, 240, 45, 1, 130, 0, 0); "
             "ri.texts(55, 1, 240, 45, 1, 130, 0, 0); sys.exit('pandas' in sys.modules)")
     assert subprocess.run([sys.executable, "-c", code]).returncode == 0
+
+
+@pytest.mark.parametrize("sex_codes", [(1, 1.0), (1, 1.0000001), (1.5, 2), (1, "F"), ("m", "M"),
+                                       (1, np.nan), (1, 40000)])
+def test_sex_codes_are_two_different_whole_numbers_or_two_words(sex_codes):
+    with pytest.raises(ValueError, match="sex_codes"):
+        ri.report(**with_(sex=1), sex_codes=sex_codes)
+
+
+# Data frames hold sex as labels: strings or a Categorical, matched by label, never by code.
+@pytest.mark.parametrize("sex, sex_codes, expected", [
+    (["M", "F", " f ", "x", None], ("M", "F"),
+     ["ok", "ok", "ok", "out_of_range:sex", "missing:sex"]),
+    (pd.Categorical(["M", "F"]), ("M", "F"), ["ok", "ok"]),          # F is code 0 here
+    (pd.Series(["muž", "ŽENA"], dtype="category"), ("Muž", "žena"), ["ok", "ok"]),
+    (np.array(["1", "2", "2.0"]), (1, 2), ["ok", "ok", "out_of_range:sex"]),  # labels as texts
+])
+def test_sex_as_labels_matches_as_the_batch_tool_matches(sex, sex_codes, expected):
+    r = ri.report(**with_(sex=sex), sex_codes=sex_codes)
+    assert r.status_text().tolist() == expected
+    women = [i for i, label in enumerate(sex) if str(label).strip().lower() in ("f", "žena", "2")]
+    assert all(r.p10[i] == np.float32("0.13486895") for i in women)
+
+
+def test_word_codes_need_labels():
+    with pytest.raises(ValueError, match="sex_codes"):
+        ri.report(**with_(sex=1), sex_codes=("M", "F"))

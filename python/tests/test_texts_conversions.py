@@ -22,8 +22,8 @@ def test_texts_are_the_windows_thirteen_for_the_default_person():
 
 @pytest.mark.parametrize("inputs, decimal, box, expected", [
     (dict(DEFAULTS), ".", "txtProbCHD_3", "19.2 %"),
-    (dict(DEFAULTS, age=55.5), ",", "txtAge2", "56 let      "),   # the age as read, halves to even
-    (dict(DEFAULTS, age=54.5), ",", "txtAge2", "54 let      "),
+    (dict(DEFAULTS, age=55.5), ",", "txtAge2", "55.5 let      "),  # the age as typed
+    (dict(DEFAULTS, age=np.float32(54.5)), ",", "txtAge2", "54.5 let      "),
     (dict(DEFAULTS, hdl=np.nan), ",", "txtProbCHD_3", None),
     (dict(DEFAULTS, sex=3), ",", "txtVorlek", None),
 ])

@@ -98,6 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The set name that a fault is about, so that a front end can quote the value given with it.
+TEST(PlanColumns, NamesTheSetEntryThatAFaultIsAbout) {
+  const std::vector<std::string_view> sets = {"sbp", "LVH"};
+  const auto beside = PlanColumns(kOwnNames, {}, sets);
+  ASSERT_FALSE(beside.has_value());
+  EXPECT_EQ(PlanFaultName(beside.error().fault), "set_beside_column");
+  EXPECT_EQ(beside.error().setEntry, 0u);
+  const std::vector<std::string_view> twice = {"lvh", "weight"};
+  EXPECT_EQ(PlanColumns(kStudy, {}, twice).error().setEntry, 1u);
+  EXPECT_EQ(PlanFaultName(PlanFault::ColumnTwice), "column_twice");
+}
+
+TEST(HeadersShown, QuotesTwelveHeadersThenCountsTheRest) {
+  std::vector<std::string> headers;
+  for (int i = 1; i <= 14; ++i) headers.push_back("X" + std::to_string(i));
+  const std::vector<std::string_view> views(headers.begin(), headers.end());
+  EXPECT_EQ(HeadersShown(std::span(views).first(2)), "'X1', 'X2'");
+  const std::string all = HeadersShown(views);
+  EXPECT_TRUE(all.starts_with("'X1', ")) << all;
+  EXPECT_TRUE(all.ends_with("'X12' and 2 more")) << all;
+}
+
 TEST(FindColumn, MatchesOneColumnWithoutRegardToCase) {
   EXPECT_EQ(*FindColumn(kStudy, "randid"), 0u);
   EXPECT_EQ(*FindColumn(kStudy, "ID"), std::nullopt);

@@ -250,5 +250,17 @@ TEST(FormatFixed, JudgesEveryHalfOnTheShortestText) {
   EXPECT_EQ(failures, 0u) << shown.str();
 }
 
+// A number echoed as it would have been typed: as short as reads back, never an exponent.
+TEST(NumberAsTyped, IsTheShortestTextThatReadsBack) {
+  const std::vector<std::pair<double, std::string>> cases = {
+      {55, "55"},      {55.5, "55.5"},   {-0.25, "-0.25"}, {0.1, "0.1"},
+      {1e-3, "0.001"}, {30000, "30000"}, {1e6, "1000000"}, {54.49999999999999, "54.49999999999999"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(NumberAsTyped(value), text);
+    EXPECT_EQ(ParseWholeNumber(NumberAsTyped(value), false), value) << text;
+  }
+}
+
 }  // namespace
 }  // namespace kvo

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "main_window/risk_report.h"
+#include "tests/core/case_table.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,83 +26,60 @@ Row With(Row row, InputField field, double value) {
   return row;
 }
 
-struct StatusCase {
-  const char* name;
-  Row row;
-  InputRules rules;
-  std::string_view status;
-};
-
 InputRules Rules(bool windowRules, CholUnit unit = CholUnit::MgPerDl, double male = 1,
                  double female = 2) {
   return {windowRules, unit, male, female};
 }
 
-class RowStatus : public ::testing::TestWithParam<StatusCase> {};
+using enum InputField;
+const InputRules kStrict = Rules(false);
 
-TEST_P(RowStatus, NamesTheFirstFailingInput) {
-  const StatusCase& c = GetParam();
-  const RowReport report = ReportRow(c.row, c.rules);
-  EXPECT_EQ(StatusName(report.status), c.status);
+double CaseNumber(const std::string& text) {
+  if (text == "NA") return kNaN;
+  if (text == "Inf" || text == "-Inf") return text[0] == '-' ? -INFINITY : INFINITY;
+  return std::stod(text);
 }
 
-using enum InputField;
-const InputRules kStrict = Rules(false), kWindow = Rules(true);
+// A case's eight inputs and reading rules, from the columns that every shared table has.
+std::pair<Row, InputRules> CaseInputs(const test::CaseRow& c) {
+  Row row{};
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    row[i] = CaseNumber(c.at(std::string(kInputNames[i])));
+  }
+  const InputRules rules =
+      Rules(c.at("window_rules") == "TRUE",
+            c.at("chol_unit") == "mmol/l" ? CholUnit::MmolPerL : CholUnit::MgPerDl,
+            CaseNumber(c.at("male_code")), CaseNumber(c.at("female_code")));
+  return {row, rules};
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RowStatus,
-    ::testing::Values(
-        StatusCase{"defaults", kDefaults, kStrict, "ok"},
-        StatusCase{"missing_hdl", With(kDefaults, HDL, kNaN), kStrict, "missing:hdl"},
-        StatusCase{"missing_before_a_later_bad_code", With(With(kDefaults, Chol, kNaN), Smoking, 5),
-                   kStrict, "missing:tc"},
-        StatusCase{"bad_code_before_a_later_missing", With(With(kDefaults, Gender, 3), HDL, kNaN),
-                   kStrict, "out_of_range:sex"},
-        StatusCase{"sex_0", With(kDefaults, Gender, 0), kStrict, "out_of_range:sex"},
-        StatusCase{"sex_minus_1", With(kDefaults, Gender, -1), kStrict, "out_of_range:sex"},
-        StatusCase{"sex_1_4_rounds_to_1", With(kDefaults, Gender, 1.4), kStrict, "ok"},
-        StatusCase{"sex_2_5_rounds_to_2", With(kDefaults, Gender, 2.5), kStrict, "ok"},
-        StatusCase{"smoking_20", With(kDefaults, Smoking, 20), kStrict, "out_of_range:smoking"},
-        StatusCase{"diabetes_2", With(kDefaults, DM, 2), kStrict, "out_of_range:diabetes"},
-        StatusCase{"lvh_minus_1", With(kDefaults, LVH, -1), kStrict, "out_of_range:lvh"},
-        StatusCase{"lvh_0_5_rounds_to_0", With(kDefaults, LVH, 0.5), kStrict, "ok"},
-        StatusCase{"sbp_32767_5", With(kDefaults, SBP, 32767.5), kStrict, "out_of_range:sbp"},
-        StatusCase{"age_minus_32768_5", With(kDefaults, Age, -32768.5), kStrict, "below_one:age"},
-        StatusCase{"age_infinite", With(kDefaults, Age, INFINITY), kStrict, "out_of_range:age"},
-        StatusCase{"hdl_0", With(kDefaults, HDL, 0), kStrict, "below_one:hdl"},
-        StatusCase{"tc_0_4", With(kDefaults, Chol, 0.4), kStrict, "below_one:tc"},
-        StatusCase{"age_32767_female", With(With(kDefaults, Age, 32767), Gender, 2), kStrict,
-                   "no_result"},
-        StatusCase{"window_rules_keep_sex_3", With(kDefaults, Gender, 3), kWindow, "ok"},
-        StatusCase{"window_rules_keep_smoking_20", With(kDefaults, Smoking, 20), kWindow, "ok"},
-        StatusCase{"window_rules_missing_is_still_missing", With(kDefaults, Age, kNaN), kWindow,
-                   "missing:age"},
-        StatusCase{"sex_codes_1_0_refuse_2", With(kDefaults, Gender, 2),
-                   Rules(false, CholUnit::MgPerDl, 1, 0), "out_of_range:sex"},
-        StatusCase{"mmol_hdl_beyond_16_bits", With(kDefaults, HDL, 1000),
-                   Rules(false, CholUnit::MmolPerL), "out_of_range:hdl"}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST(ReportRow, EachCaseOfTheSharedTableHasItsStatus) {
+  for (const test::CaseRow& c : test::ReadCaseTable("row_statuses.csv")) {
+    const auto [row, rules] = CaseInputs(c);
+    const RowReport report = ReportRow(row, rules);
+    EXPECT_EQ(StatusName(report.status), c.at("status")) << c.at("case");
+  }
+}
 
 // The numbers are the window's: the same person by other codes or units gives the same bits.
-TEST(ReportRow, CodesAndUnitsGiveTheWindowsNumbers) {
-  const RowReport man = ReportRow(kDefaults, kStrict);
-  ASSERT_EQ(man.status, kStatusOk);
-  EXPECT_EQ(man.values.prob[3], 0.19199498f);
-  EXPECT_EQ(man.values.infarctAge, 59.2179298f);
-
-  const RowReport woman = ReportRow(With(kDefaults, Gender, 2), kStrict);
-  const RowReport womanCoded0 =
-      ReportRow(With(kDefaults, Gender, 0), Rules(false, CholUnit::MgPerDl, 1, 0));
-  ASSERT_EQ(womanCoded0.status, kStatusOk);
-  EXPECT_EQ(ValuesInColumnOrder(womanCoded0.values), ValuesInColumnOrder(woman.values));
-  EXPECT_EQ(woman.values.prob[3], 0.13486895f);
-  EXPECT_EQ(woman.values.infarctAge, 62.4433365f);
-
-  // 6.2 and 1.16 mmol/l are 239.754 and 44.8572 mg/dl, which round to 240 and 45.
-  const RowReport mmol =
-      ReportRow(With(With(kDefaults, Chol, 6.2), HDL, 1.16), Rules(false, CholUnit::MmolPerL));
-  ASSERT_EQ(mmol.status, kStatusOk);
-  EXPECT_EQ(ValuesInColumnOrder(mmol.values), ValuesInColumnOrder(man.values));
+TEST(ReportRow, WorkedExamplesGiveTheWindowsNumbersAndTexts) {
+  for (const test::CaseRow& c : test::ReadCaseTable("worked_examples.csv")) {
+    const auto [row, rules] = CaseInputs(c);
+    const RowTexts report = ReportRowTexts(row, rules, ",");
+    ASSERT_EQ(report.report.status, kStatusOk) << c.at("case");
+    const RowValues values = ValuesInColumnOrder(report.report.values);
+    for (std::size_t k = 0; k < kRowValueCount; ++k) {
+      const auto expected = c.find(std::string(kValueNames[k]));
+      if (expected == c.end() || expected->second.empty()) continue;
+      EXPECT_EQ(values[k], std::stof(expected->second)) << c.at("case") << " " << kValueNames[k];
+    }
+    for (std::size_t k = 0; k < kReportTextCount; ++k) {
+      const auto expected = c.find(std::string(kReportTextNames[k]));
+      if (expected == c.end() || expected->second.empty()) continue;
+      EXPECT_EQ(report.texts[k].text, expected->second)
+          << c.at("case") << " " << kReportTextNames[k];
+    }
+  }
 }
 
 TEST(ReportRow, WarnsOfImplausibleValuesWithoutChangingTheStatus) {
@@ -117,6 +97,11 @@ TEST(ReportRow, WarnsOfImplausibleValuesWithoutChangingTheStatus) {
       {With(With(kDefaults, Chol, 5), HDL, 1), kStrict, kCholLooksMmol},
       {With(kDefaults, HDL, 4), kStrict, kCholLooksMmol},
       {With(With(kDefaults, Chol, 6.2), HDL, 1.16), Rules(false, CholUnit::MmolPerL), 0},
+      {With(With(kDefaults, Chol, 25), HDL, 1.2), Rules(false, CholUnit::MmolPerL),
+       kCholLooksMgPerDl},
+      {With(With(kDefaults, Chol, 6.2), HDL, 5.2), Rules(false, CholUnit::MmolPerL),
+       kCholLooksMgPerDl},
+      {With(With(kDefaults, Chol, 20), HDL, 5), Rules(false, CholUnit::MmolPerL), 0},
       {With(With(kDefaults, Age, 120), Chol, 19), kStrict, kAgeOutsideFit | kCholLooksMmol},
   };
   for (const Case& c : cases) {
@@ -184,6 +169,79 @@ TEST(ReportRow, IdealPersonIsTheEquationsWhateverCameBefore) {
     }
   }
   EXPECT_EQ(wrong, 0u);
+}
+
+// Codes as the batch tool's --sex-codes and R's and Python's character codes give them.
+TEST(SexCodes, AreTwoWholeNumbersOrTwoWordsAndDifferent) {
+  struct Case {
+    const char* male;
+    const char* female;
+    std::optional<SexCodesFault> fault;
+    bool words;
+  };
+  const std::vector<Case> cases = {
+      {"1", "2", {}, false},
+      {" 1 ", "0", {}, false},
+      {"M", "F", {}, true},
+      {"muž", "ŽENA", {}, true},
+      {"1", "1.0", SexCodesFault::Same, false},
+      {"m", "M", SexCodesFault::Same, true},
+      {"1.5", "2", SexCodesFault::NotWhole, false},
+      {"1", "1.0000001", SexCodesFault::NotWhole, false},
+      {"1", "40000", SexCodesFault::OutOfRange, false},
+      {"1", "F", SexCodesFault::MixedKinds, false},
+      {"", "2", SexCodesFault::Blank, false},
+  };
+  for (const Case& c : cases) {
+    const Expected<SexCodes, SexCodesFault> codes = ReadSexCodes(c.male, c.female);
+    ASSERT_EQ(codes.has_value(), !c.fault) << c.male << "," << c.female;
+    if (c.fault) {
+      EXPECT_EQ(codes.error(), *c.fault) << c.male << "," << c.female;
+    } else {
+      EXPECT_EQ(codes->words, c.words) << c.male << "," << c.female;
+    }
+  }
+  EXPECT_EQ(CheckSexCodeNumbers(1, 2), std::nullopt);
+  EXPECT_EQ(CheckSexCodeNumbers(1.5, 2), SexCodesFault::NotWhole);
+  EXPECT_EQ(CheckSexCodeNumbers(1, kNaN), SexCodesFault::OutOfRange);
+}
+
+TEST(SexCodes, LabelsMatchTrimmedAndFoldedAndNoCodeIsOutOfRange) {
+  const SexCodes words = *ReadSexCodes("muž", "žena");
+  const SexCodes numbers = NumberSexCodes(1, 2);  // labels "1" and "2", matched as texts
+  struct Case {
+    const SexCodes& codes;
+    const char* label;
+    bool windowRules;
+    std::string_view status;  // of the defaults with this sex
+  };
+  const std::vector<Case> cases = {
+      {words, " MUŽ ", false, "ok"},
+      {words, "Žena", false, "ok"},
+      {words, "", false, "missing:sex"},
+      {words, "x", false, "out_of_range:sex"},
+      {words, "1", false, "out_of_range:sex"},
+      {words, "3", true, "ok"},
+      {numbers, "2", false, "ok"},
+      {numbers, "2.0", false, "out_of_range:sex"},
+  };
+  for (const Case& c : cases) {
+    const RowReport report =
+        ReportRow(With(kDefaults, Gender, SexLabelValue(c.label, c.codes, c.windowRules)),
+                  Rules(c.windowRules));
+    EXPECT_EQ(StatusName(report.status), c.status) << c.label;
+  }
+  EXPECT_EQ(SexLabelValue("žena", words, false), 2);
+}
+
+TEST(ReportColumns, AnIdMayNotTakeTheNameOfAColumnOfTheReport) {
+  EXPECT_TRUE(NamesAReportColumn("status", false));
+  EXPECT_TRUE(NamesAReportColumn("p10", false));
+  EXPECT_TRUE(NamesAReportColumn("txtAge2", true));
+  EXPECT_FALSE(NamesAReportColumn("txtAge2", false));
+  EXPECT_FALSE(NamesAReportColumn("Status", true));
+  EXPECT_FALSE(NamesAReportColumn("RANDID", true));
+  EXPECT_EQ(ValueIndex("avg_pct"), 6u);
 }
 
 TEST(StatusNames, AreDistinctAndReadBack) {
