@@ -15,6 +15,8 @@ stage=$out/stage/rizikoinfarktu
 rm -rf "$out/stage" "$out"/rizikoinfarktu_*.tar.gz "$out/rizikoinfarktu.Rcheck"
 mkdir -p "$out/stage"
 cp -R "$ROOT/r" "$stage"
+# The tables of cases that the C++ and Python tests read too.
+cp -R "$ROOT/tests/cases" "$stage/tests/testthat/cases"
 
 # The core is the kvo_core library of CMakeLists.txt, the one list of its sources. Each source is copied flat into src/,
 # where R compiles every .cpp, and each header it includes keeps its folder.

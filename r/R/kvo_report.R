@@ -17,6 +17,10 @@ kvo_report_df <- function(data, columns = c(), set = c(), id = NULL, ...) {
   report <- report_rows(found$values, found$labels, rules)
   if (is.null(id)) return(report)
   id_column <- find_id(data, id)
+  if (.Call(C_kvo_names_a_report_column, enc2utf8(names(data)[id_column]))) {
+    stop(sprintf("`id`: the column '%s' has the name of a column of the report; rename it first",
+                 names(data)[id_column]), call. = FALSE)
+  }
   out <- c(data[id_column], report)
   new_data_frame(out, nrow(report))
 }
@@ -26,11 +30,9 @@ kvo_texts <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
                       sex_codes = c(1, 2), dec = c(",", ".")) {
   inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
                  diabetes = diabetes, lvh = lvh)
-  columns <- input_columns(inputs, sprintf("`%s`", names(inputs)))
   rules <- input_rules(match.arg(chol_unit), window_rules, sex_codes)
-  # The window echoes the age as it was typed; here, as R writes the number.
-  age_texts <- as.character(age)
-  new_data_frame(.Call(C_kvo_text_rows, columns$values, columns$rows, rules, age_texts,
+  columns <- input_columns(inputs, sprintf("`%s`", names(inputs)), rules)
+  new_data_frame(.Call(C_kvo_text_rows, columns$values, columns$rows, columns$rules,
                        match.arg(dec)), columns$rows)
 }
 
@@ -54,9 +56,9 @@ new_data_frame <- function(columns, rows) {
 
 # The report of eight input columns, `labels` naming them in messages.
 report_rows <- function(values, labels, rules) {
-  columns <- input_columns(values, labels)
-  new_data_frame(.Call(C_kvo_report_rows, columns$values, columns$rows, rules, report_threads()),
-                 columns$rows)
+  columns <- input_columns(values, labels, rules)
+  new_data_frame(.Call(C_kvo_report_rows, columns$values, columns$rows, columns$rules,
+                       report_threads()), columns$rows)
 }
 
 report_threads <- function() {
@@ -95,9 +97,32 @@ common_rows <- function(lengths, labels) {
   as.double(rows)
 }
 
-input_columns <- function(inputs, labels) {
+# The input columns as the core reads them, and the rules for them: sex given as labels (a
+# factor or strings) becomes the core's codes here, matched by label, never by factor code.
+input_columns <- function(inputs, labels, rules) {
+  sex <- inputs[[2L]]
+  if (is.factor(sex) || is.character(sex)) {
+    inputs[[2L]] <- sex_label_values(sex, rules)
+    rules$male <- 1
+    rules$female <- 2
+  } else if (rules$codes$words) {
+    stop(sprintf("%s holds numbers, but `sex_codes` are the words %s; give sex as labels (a ",
+                 labels[2L], paste0("\"", rules$sex_codes, "\"", collapse = ", ")),
+         "factor or strings) or `sex_codes` as numbers", call. = FALSE)
+  }
   values <- mapply(as_number_column, inputs, labels, SIMPLIFY = FALSE, USE.NAMES = FALSE)
-  list(values = values, rows = common_rows(lengths(values), labels))
+  list(values = values, rows = common_rows(lengths(values), labels),
+       rules = unname(rules[c("mmol", "window_rules", "male", "female")]))
+}
+
+sex_label_values <- function(sex, rules) {
+  codes <- rules$codes
+  label_values <- function(x) {
+    .Call(C_kvo_sex_label_values, enc2utf8(as.character(x)), codes$male_text, codes$female_text,
+          rules$window_rules)
+  }
+  if (is.factor(sex)) return(label_values(levels(sex))[as.integer(sex)])
+  label_values(sex)
 }
 
 conversion_columns <- function(number, female, labels) {
@@ -115,25 +140,26 @@ input_rules <- function(chol_unit, window_rules, sex_codes) {
   if (!is.logical(window_rules) || length(window_rules) != 1L || is.na(window_rules)) {
     stop("`window_rules` must be TRUE or FALSE", call. = FALSE)
   }
-  if (!is.numeric(sex_codes) || length(sex_codes) != 2L || anyNA(sex_codes) ||
-      sex_codes[1L] == sex_codes[2L]) {
-    stop("`sex_codes` must be two different numbers, the codes of male and female, e.g. c(1, 2)",
-         call. = FALSE)
+  expected <- "expected two different codes of male and female, e.g. c(1, 2) or c(\"M\", \"F\")"
+  if (!(is.numeric(sex_codes) || is.character(sex_codes)) || is.factor(sex_codes) ||
+      length(sex_codes) != 2L || anyNA(sex_codes)) {
+    stop(paste("`sex_codes`:", expected), call. = FALSE)
   }
-  list(chol_unit == "mmol/l", window_rules, as.double(sex_codes[1L]), as.double(sex_codes[2L]))
+  codes <- .Call(C_kvo_sex_codes, if (is.character(sex_codes)) enc2utf8(sex_codes)
+                                  else as.double(sex_codes))
+  if (is.character(codes)) {
+    stop(sprintf("`sex_codes` %s: %s; %s", paste(format(sex_codes), collapse = ", "), codes,
+                 expected), call. = FALSE)
+  }
+  list(mmol = chol_unit == "mmol/l", window_rules = window_rules, male = codes$male,
+       female = codes$female, codes = codes, sex_codes = sex_codes)
 }
 
 input_names <- function() .Call(C_kvo_input_names)
 
-header_keys <- function(names) .Call(C_kvo_header_keys, enc2utf8(as.character(names)))
-
 # The headers of `data`, for a message about a column it lacks.
 headers_found <- function(data) {
-  shown <- 12L
-  headers <- names(data)
-  text <- paste0("'", utils::head(headers, shown), "'", collapse = ", ")
-  if (length(headers) > shown) text <- sprintf("%s and %d more", text, length(headers) - shown)
-  paste("data has the columns", text)
+  paste("data has the columns", .Call(C_kvo_headers_shown, enc2utf8(as.character(names(data)))))
 }
 
 # The names of `columns` or `set`; every value must have one.
@@ -179,9 +205,8 @@ plan_message <- function(plan, data, set) {
     given_twice = sprintf("%s is given twice (by `columns` or `set`); give each column once",
                           plan$input),
     set_beside_column = sprintf("set = c(%s = %s), but data has a column '%s' too; give %s once",
-                                plan$input, format(set[[which(header_keys(names(set)) ==
-                                                              plan$input)[1L]]]),
-                                plan$input, plan$input),
+                                plan$input, format(set[[plan$set_entry]]), plan$input,
+                                plan$input),
     no_column = sprintf(paste0("no column '%s' for %s (map it with columns = c(%s = \"HEADER\")",
                                " or give it with set = c(%s = VALUE)); %s"),
                         plan$name, plan$input, plan$input, plan$input, headers_found(data)),
@@ -190,9 +215,12 @@ plan_message <- function(plan, data, set) {
 
 # A `set` value serves every row; one that the rules refuse is the caller's mistake.
 checked_set_value <- function(index, name, value, rules) {
-  value <- as.double(as_number_column(value, sprintf("`set` %s", name)))
   if (length(value) != 1L) stop(sprintf("`set` %s must be one value", name), call. = FALSE)
-  status <- .Call(C_kvo_input_status, index - 1L, value, rules)
+  inputs <- rep(list(0), length(input_names()))
+  inputs[[index]] <- value
+  columns <- input_columns(inputs, sprintf("`set` %s", input_names()), rules)
+  status <- .Call(C_kvo_input_status, index - 1L, as.double(columns$values[[index]]),
+                  columns$rules)
   if (status != "ok") {
     stop(sprintf("set = c(%s = %s) gives %s", name, format(value), status), call. = FALSE)
   }

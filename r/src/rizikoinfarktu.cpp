@@ -193,42 +193,34 @@ SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount) {
   return out;
 }
 
-SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP ageTexts, SEXP decimalSeparator) {
+SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP decimalSeparator) {
   const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
   const InputColumns inputs = InputColumnsOf(columns);
   const kvo::InputRules inputRules = RulesOf(rules);
   const std::string separator = cpp11::as_cpp<std::string>(decimalSeparator);
-  const bool oneAge = Rf_xlength(ageTexts) == 1;
 
   cpp11::writable::integers status = StatusFactor(static_cast<R_xlen_t>(rows));
   int* const statusOut = INTEGER(status);
-  // The boxes' names come with every report; an empty report gives them without a row.
-  const kvo::ReportTexts boxes = kvo::ComposeReportTexts(kvo::ReportValues{}, "", separator);
-  cpp11::writable::list out(static_cast<R_xlen_t>(1 + boxes.size()));
-  cpp11::writable::strings names(static_cast<R_xlen_t>(1 + boxes.size()));
+  cpp11::writable::list out(static_cast<R_xlen_t>(1 + kvo::kReportTextCount));
+  cpp11::writable::strings names(static_cast<R_xlen_t>(1 + kvo::kReportTextCount));
   SET_STRING_ELT(names, 0, Utf8("status"));
-  std::array<SEXP, std::tuple_size_v<kvo::ReportTexts>> textsOut{};
-  for (std::size_t k = 0; k < boxes.size(); ++k) {
+  std::array<SEXP, kvo::kReportTextCount> textsOut{};
+  for (std::size_t k = 0; k < kvo::kReportTextCount; ++k) {
     cpp11::writable::strings column(static_cast<R_xlen_t>(rows));
     textsOut[k] = column;
     out[static_cast<R_xlen_t>(1 + k)] = column;
-    SET_STRING_ELT(names, static_cast<R_xlen_t>(1 + k), Utf8(boxes[k].box));
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(1 + k), Utf8(kvo::kReportTextNames[k]));
   }
 
   std::array<double, kInputFieldCount> row{};
   for (std::size_t r = 0; r < rows; ++r) {
     for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = inputs[i].At(r);
-    const kvo::RowReport report = kvo::ReportRow(row, inputRules);
-    statusOut[r] = report.status + 1;
+    const kvo::RowTexts report = kvo::ReportRowTexts(row, inputRules, separator);
+    statusOut[r] = report.report.status + 1;
     const auto index = static_cast<R_xlen_t>(r);
-    if (report.status != kvo::kStatusOk) {
-      for (SEXP column : textsOut) SET_STRING_ELT(column, index, NA_STRING);
-      continue;
-    }
-    const char* const age = CHAR(STRING_ELT(ageTexts, oneAge ? 0 : index));
-    const kvo::ReportTexts texts = kvo::ComposeReportTexts(report.values, age, separator);
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-      SET_STRING_ELT(textsOut[k], index, Utf8(texts[k].text));
+    const bool ok = report.report.status == kvo::kStatusOk;
+    for (std::size_t k = 0; k < kvo::kReportTextCount; ++k) {
+      SET_STRING_ELT(textsOut[k], index, ok ? Utf8(report.texts[k].text) : NA_STRING);
     }
   }
   out[0] = status;
@@ -265,15 +257,57 @@ std::vector<std::string_view> Texts(SEXP vector, std::vector<std::string>& stora
   return {storage.begin(), storage.end()};
 }
 
+// The fault for the R code to word; `set_entry` is 1-based, NA for none.
 SEXP PlanFaultList(const kvo::PlanError& error) {
-  static constexpr const char* kFaults[] = {"unknown_input", "given_twice", "set_beside_column",
-                                            "no_column", "column_twice"};
   cpp11::writable::list fault(
-      {cpp11::as_sexp(false), cpp11::as_sexp(kFaults[static_cast<int>(error.fault)]),
+      {cpp11::as_sexp(false), cpp11::as_sexp(std::string(kvo::PlanFaultName(error.fault))),
        cpp11::as_sexp(error.name), cpp11::as_sexp(error.bySet),
-       cpp11::as_sexp(kvo::kInputNames[static_cast<std::size_t>(error.field)].data())});
-  fault.names() = {"ok", "fault", "name", "by_set", "input"};
+       cpp11::as_sexp(std::string(kvo::kInputNames[static_cast<std::size_t>(error.field)])),
+       cpp11::as_sexp(error.setEntry ? static_cast<int>(*error.setEntry) + 1 : NA_INTEGER)});
+  fault.names() = {"ok", "fault", "name", "by_set", "input", "set_entry"};
   return fault;
+}
+
+// The sex codes as the core reads them: list(words, male, female, male_text, female_text), or
+// a fault text. Numbers are checked as numbers; texts (a character vector) as the batch tool
+// reads its --sex-codes.
+SEXP SexCodesList(SEXP codes) {
+  kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read = kvo::Unexpected{kvo::SexCodesFault::Blank};
+  if (TYPEOF(codes) == STRSXP) {
+    read = kvo::ReadSexCodes(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 0)),
+                             cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 1)));
+  } else {
+    const double male = REAL_RO(codes)[0], female = REAL_RO(codes)[1];
+    if (const std::optional<kvo::SexCodesFault> fault = kvo::CheckSexCodeNumbers(male, female)) {
+      read = kvo::Unexpected{*fault};
+    } else {
+      read = kvo::NumberSexCodes(male, female);
+    }
+  }
+  if (!read) return cpp11::as_sexp(std::string(kvo::SexCodesFaultText(read.error())));
+  cpp11::writable::list result({cpp11::as_sexp(read->words), cpp11::as_sexp(read->male),
+                                cpp11::as_sexp(read->female), cpp11::as_sexp(read->folded[0]),
+                                cpp11::as_sexp(read->folded[1])});
+  result.names() = {"words", "male", "female", "male_text", "female_text"};
+  return result;
+}
+
+// The sex input of each label (NA for missing) under codes given as texts.
+SEXP SexLabelValues(SEXP labels, SEXP maleText, SEXP femaleText, SEXP windowRules) {
+  kvo::SexCodes codes;
+  codes.words = true;
+  codes.folded = {kvo::FoldCase(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(maleText, 0))),
+                  kvo::FoldCase(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(femaleText, 0)))};
+  const bool window = Rf_asLogical(windowRules) == TRUE;
+  const R_xlen_t count = Rf_xlength(labels);
+  cpp11::writable::doubles values(count);
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const SEXP label = STRING_ELT(labels, i);
+    values[i] = label == NA_STRING
+                    ? NA_REAL
+                    : kvo::SexLabelValue(cpp11::safe[Rf_translateCharUTF8](label), codes, window);
+  }
+  return values;
 }
 
 }  // namespace
@@ -286,9 +320,38 @@ SEXP kvo_report_rows(SEXP columns, SEXP rows, SEXP rules, SEXP threads) {
   END_CPP11
 }
 
-SEXP kvo_text_rows(SEXP columns, SEXP rows, SEXP rules, SEXP ageTexts, SEXP dec) {
+SEXP kvo_text_rows(SEXP columns, SEXP rows, SEXP rules, SEXP dec) {
   BEGIN_CPP11
-  return TextRows(columns, rows, rules, ageTexts, dec);
+  return TextRows(columns, rows, rules, dec);
+  END_CPP11
+}
+
+SEXP kvo_sex_codes(SEXP codes) {
+  BEGIN_CPP11
+  return SexCodesList(codes);
+  END_CPP11
+}
+
+SEXP kvo_sex_label_values(SEXP labels, SEXP male, SEXP female, SEXP windowRules) {
+  BEGIN_CPP11
+  return SexLabelValues(labels, male, female, windowRules);
+  END_CPP11
+}
+
+// The headers for a message about a column that they lack.
+SEXP kvo_headers_shown(SEXP headers) {
+  BEGIN_CPP11
+  std::vector<std::string> storage;
+  cpp11::writable::strings shown(1);
+  SET_STRING_ELT(shown, 0, Utf8(kvo::HeadersShown(Texts(headers, storage))));
+  return shown;
+  END_CPP11
+}
+
+SEXP kvo_names_a_report_column(SEXP name) {
+  BEGIN_CPP11
+  return cpp11::as_sexp(
+      kvo::NamesAReportColumn(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(name, 0)), false));
   END_CPP11
 }
 
@@ -325,19 +388,6 @@ SEXP kvo_input_names() {
     SET_STRING_ELT(names, static_cast<R_xlen_t>(i), Utf8(kvo::kInputNames[i]));
   }
   return names;
-  END_CPP11
-}
-
-// Header names as the batch tool compares them: trimmed of spaces and tabs, case folded.
-SEXP kvo_header_keys(SEXP headers) {
-  BEGIN_CPP11
-  const R_xlen_t count = Rf_xlength(headers);
-  cpp11::writable::strings keys(count);
-  for (R_xlen_t i = 0; i < count; ++i) {
-    const char* const header = cpp11::safe[Rf_translateCharUTF8](STRING_ELT(headers, i));
-    SET_STRING_ELT(keys, i, Utf8(kvo::HeaderKey(header)));
-  }
-  return keys;
   END_CPP11
 }
 
@@ -382,12 +432,15 @@ SEXP kvo_find_column(SEXP headers, SEXP wanted) {
 
 static const R_CallMethodDef kCallMethods[] = {
     {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 4},
-    {"kvo_text_rows", reinterpret_cast<DL_FUNC>(&kvo_text_rows), 5},
+    {"kvo_text_rows", reinterpret_cast<DL_FUNC>(&kvo_text_rows), 4},
+    {"kvo_sex_codes", reinterpret_cast<DL_FUNC>(&kvo_sex_codes), 1},
+    {"kvo_sex_label_values", reinterpret_cast<DL_FUNC>(&kvo_sex_label_values), 4},
+    {"kvo_headers_shown", reinterpret_cast<DL_FUNC>(&kvo_headers_shown), 1},
+    {"kvo_names_a_report_column", reinterpret_cast<DL_FUNC>(&kvo_names_a_report_column), 1},
     {"kvo_average_risk_rows", reinterpret_cast<DL_FUNC>(&kvo_average_risk_rows), 3},
     {"kvo_infarct_age_rows", reinterpret_cast<DL_FUNC>(&kvo_infarct_age_rows), 3},
     {"kvo_input_status", reinterpret_cast<DL_FUNC>(&kvo_input_status), 3},
     {"kvo_input_names", reinterpret_cast<DL_FUNC>(&kvo_input_names), 0},
-    {"kvo_header_keys", reinterpret_cast<DL_FUNC>(&kvo_header_keys), 1},
     {"kvo_plan_columns", reinterpret_cast<DL_FUNC>(&kvo_plan_columns), 4},
     {"kvo_find_column", reinterpret_cast<DL_FUNC>(&kvo_find_column), 2},
     {nullptr, nullptr, 0}};

@@ -16,3 +16,18 @@ withr_options <- function(threads, expr) {
   on.exit(options(old))
   expr
 }
+
+# The tables of cases that the C++ and Python tests read too, copied into the package's tests.
+read_cases <- function(name) {
+  utils::read.csv(test_path("cases", name), colClasses = "character", na.strings = character(),
+                  check.names = FALSE, encoding = "UTF-8")
+}
+
+# A case's arguments of kvo_report(): the eight inputs ("NA" missing, "Inf" infinite) and the
+# reading options.
+case_arguments <- function(case) {
+  number <- function(text) if (text == "NA") NA_real_ else as.double(text)
+  inputs <- lapply(case[names(defaults)], number)
+  c(inputs, list(window_rules = case$window_rules == "TRUE", chol_unit = case$chol_unit,
+                 sex_codes = c(number(case$male_code), number(case$female_code))))
+}

@@ -47,6 +47,12 @@ test_that("a missing, doubled or twice given column is an error naming what ther
                                                smoking = "KOU\u0158\u00cd", sbp = "SYSBP"),
                              set = c(lvh = 0), id = "ID"),
                "no column 'ID' for `id`")
+  data$status <- "x"
+  expect_error(kvo_report_df(data, columns = c(age = "V\u011bk", tc = "TOTCHOL", hdl = "hdl",
+                                               smoking = "KOU\u0158\u00cd", sbp = "SYSBP"),
+                             set = c(lvh = 0), id = "status"),
+               "`id`: the column 'status' has the name of a column of the report")
+  data$status <- NULL
   names(data)[4] <- "TC"
   data$TC <- as.character(data$TC)
   expect_error(kvo_report_df(data, columns = c(age = "V\u011bk", smoking = "KOU\u0158\u00cd",

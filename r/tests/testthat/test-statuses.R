@@ -1,27 +1,10 @@
 # Every status that numbers can reach, named by the first failing input in the input order.
 
-test_that("each input names its own status", {
-  cases <- data.frame(
-    input = c("age", "sex", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh",
-              "age", "sex", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh",
-              "sex", "sex", "smoking", "diabetes", "lvh", "sbp",
-              "age", "tc", "hdl", "sbp", "age", "tc", "sex", "lvh", "age"),
-    value = c(rep(NA, 8),
-              rep(40000, 8),
-              3, 0, 20, 2, -1, 32767.5,
-              0, 0, 0, 0, -32768.5, 0.4, 1.4, 0.5, Inf),
-    status = c(paste0("missing:", c("age", "sex", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh")),
-               paste0("out_of_range:", c("age", "sex", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh")),
-               "out_of_range:sex", "out_of_range:sex", "out_of_range:smoking",
-               "out_of_range:diabetes", "out_of_range:lvh", "out_of_range:sbp",
-               "below_one:age", "below_one:tc", "below_one:hdl", "below_one:sbp",
-               "below_one:age", "below_one:tc", "ok", "ok", "out_of_range:age")
-  )
+test_that("each case of the shared table has its status", {
+  cases <- read_cases("row_statuses.csv")
   for (i in seq_len(nrow(cases))) {
-    args <- defaults
-    args[[cases$input[i]]] <- cases$value[i]
-    expect_identical(as.character(do.call(kvo_report, args)$status), cases$status[i],
-                     label = sprintf("%s = %s", cases$input[i], cases$value[i]))
+    report <- do.call(kvo_report, case_arguments(cases[i, ]))
+    expect_identical(as.character(report$status), cases$status[i], label = cases$case[i])
   }
 })
 

@@ -22,14 +22,17 @@ test_that("NA of every type is missing, and integer, double and logical columns 
                    report_with())
 })
 
-test_that("character, factor and other columns are an error naming the argument", {
+test_that("character, factor and other columns but sex are an error naming the argument", {
   expect_error(report_with(tc = "240"), "`tc` must be numeric, integer or logical, not character")
-  expect_error(report_with(sex = factor(1)), "`sex` must be numeric, integer or logical, not factor")
+  expect_error(report_with(smoking = factor(1)), "`smoking` must be numeric, integer or logical, not factor")
   expect_error(kvo_report(55, 1, 240, 45, 1, 130, 0, NULL), "`lvh` must be numeric, integer or logical, not NULL")
   expect_error(kvo_average_risk("55", TRUE), "`age` must be numeric")
   expect_error(kvo_infarct_age(10, "yes"), "`female` must be logical")
   expect_error(report_with(.rules = list(chol_unit = "mol")), "should be one of")
-  expect_error(report_with(.rules = list(sex_codes = c(1, 1))), "`sex_codes` must be two different")
+  for (codes in list(c(1, 1), c(1.5, 2), c(1, 1.0000001), c("1", "F"), c("m", "M"), c(1, NA))) {
+    expect_error(report_with(.rules = list(sex_codes = codes)), "`sex_codes`",
+                 label = paste(codes, collapse = ","))
+  }
   expect_error(report_with(.rules = list(window_rules = NA)), "`window_rules` must be TRUE or FALSE")
 })
 

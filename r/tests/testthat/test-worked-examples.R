@@ -1,24 +1,26 @@
 # The published equation's worked examples, as the core's own tests pin them: every value is
 # the exact single, held in a double.
 
-test_that("the window's defaults and the paper's woman give the core's singles", {
-  cases <- data.frame(
-    sex = c(1, 2),
-    p4 = c(0.0736866668, 0.0473653562),
-    p6 = c(0.113466151, 0.0757141784),
-    p8 = c(0.153056443, 0.105057381),
-    p10 = c(0.19199498, 0.13486895),
-    p12 = c(0.230014056, 0.164813057),
-    p10_ideal = c(0.0560224578, 0.024099296),
-    avg_pct = c(15.977, 9.4995),
-    infarct_age = c(59.2179298, 62.4433365)
-  )
-  report <- report_with(sex = cases$sex)
-  expect_equal(as.character(report$status), c("ok", "ok"))
-  for (column in setdiff(names(cases), "sex")) {
-    expect_identical(report[[column]], single(cases[[column]]), label = column)
+test_that("the worked examples of the shared table give the core's singles and texts", {
+  cases <- read_cases("worked_examples.csv")
+  for (i in seq_len(nrow(cases))) {
+    arguments <- case_arguments(cases[i, ])
+    report <- do.call(kvo_report, arguments)
+    texts <- do.call(kvo_texts, arguments)
+    expect_identical(as.character(report$status), "ok", label = cases$case[i])
+    for (column in intersect(names(cases), c(names(report), names(texts)))) {
+      expected <- cases[[column]][i]
+      if (expected == "" || column == "status") next
+      if (column %in% names(report)) {
+        expect_identical(report[[column]], single(as.double(expected)),
+                         label = paste(cases$case[i], column))
+      } else {
+        expect_identical(texts[[column]], expected, label = paste(cases$case[i], column))
+      }
+    }
   }
   # The ratios are singles too, rounded once from single operands.
+  report <- report_with(sex = c(1, 2))
   for (column in c("rel_ideal", "rel_avg")) {
     expect_identical(report[[column]], single(report[[column]]), label = column)
   }
@@ -46,6 +48,22 @@ test_that("cholesterol in mmol/l and other sex codes give the same bits", {
   woman <- report_with(sex = 2)
   expect_identical(report_with(sex = 0, .rules = list(sex_codes = c(1, 0))), woman)
   expect_identical(report_with(sex = TRUE, .rules = list(sex_codes = c(1, 0))), man)
+})
+
+test_that("sex as labels is matched by label, never by the factor's codes", {
+  woman <- report_with(sex = 2)
+  # factor(c("M", "F")) codes F as 1.
+  sexes <- factor(c("M", "F", " f ", "x", NA))
+  report <- report_with(sex = sexes, .rules = list(sex_codes = c("M", "F")))
+  expect_identical(as.character(report$status),
+                   c("ok", "ok", "ok", "out_of_range:sex", "missing:sex"))
+  expect_identical(report$p10[2:3], rep(woman$p10, 2))
+  expect_identical(report_with(sex = c("muž", "ŽENA"), .rules = list(sex_codes = c("Muž", "žena")))$p10,
+                   c(report_with()$p10, woman$p10))
+  # Labels "1" and "2" are texts, matched with the codes' texts.
+  expect_identical(as.character(report_with(sex = factor(c("1", "2", "2.0")))$status),
+                   c("ok", "ok", "out_of_range:sex"))
+  expect_error(report_with(.rules = list(sex_codes = c("M", "F"))), "`sex_codes` are the words")
 })
 
 test_that("the infarct-age window's conversions are exact and keep its limits", {
