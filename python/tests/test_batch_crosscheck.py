@@ -28,6 +28,8 @@ def write_cohort(path, rows=20_000):
         "lvh": rng.choice([0, 1], rows, p=[0.95, 0.05]),
     }
     frame = pd.DataFrame(columns)
+    # Ages as a person types them, the shortest text of the number, as texts() echoes them.
+    frame["Age"] = [np.format_float_positional(age, trim="-") for age in frame["Age"]]
     for name in ["Age", "SEX", "tc", "hdl", "smoking", "sbp", "diabetes", "lvh"]:
         frame[name] = frame[name].astype(object)
         frame.loc[rng.random(rows) < 0.01, name] = ""
@@ -40,7 +42,7 @@ def write_cohort(path, rows=20_000):
 def test_the_batch_tool_and_report_frame_agree_bit_for_bit(tmp_path):
     source = tmp_path / "cohort.csv"
     write_cohort(source)
-    result = subprocess.run([TOOL, "--quiet", "--chol-unit", "mmol", "--id", "ID",
+    result = subprocess.run([TOOL, "--quiet", "--texts", "--chol-unit", "mmol", "--id", "ID",
                              str(source)], capture_output=True, text=True)
     assert result.returncode in (0, 1), result.stderr
     from io import StringIO
@@ -61,3 +63,8 @@ def test_the_batch_tool_and_report_frame_agree_bit_for_bit(tmp_path):
         mine = ours[name].to_numpy()
         assert (theirs[ok].view(np.uint32) == mine[ok].view(np.uint32)).all(), name
         assert np.isnan(theirs[~ok]).all() and np.isnan(mine[~ok]).all(), name
+    # The window's texts, the age echo among them.
+    texts = ri.texts(*(df[name] for name in ["Age", "SEX", "tc", "hdl", "smoking", "sbp",
+                                            "diabetes", "lvh"]), decimal=".", chol_unit="mmol/l")
+    for name in ri.TEXT_NAMES:
+        assert (tool[name] == [text if text is not None else "" for text in texts[name]]).all(), name

@@ -25,7 +25,7 @@ test_that("the batch tool and the package agree on every row", {
   on.exit(unlink(c(input, output)), add = TRUE)
   utils::write.csv(data, input, row.names = FALSE, na = "")
 
-  exit <- system2(batch, c("--quiet", "--chol-unit", "mmol", "--column", "tc=TOTCHOL",
+  exit <- system2(batch, c("--quiet", "--texts", "--chol-unit", "mmol", "--column", "tc=TOTCHOL",
                            "--column", "hdl=HDLC", "--column", "sbp=SYSBP", "--column",
                            "smoking=CURSMOKE", "--set", "lvh=0", "--id", "RANDID",
                            "-o", output, input))
@@ -45,5 +45,14 @@ test_that("the batch tool and the package agree on every row", {
                    "rel_avg", "infarct_age")) {
     expect_identical(single(as.numeric(tool[[column]])), mine[[column]], label = column)
     expect_identical(single(mine[[column]]), mine[[column]], label = column)
+  }
+  # The window's texts, the age echo among them: the tool echoes the cell, which write.csv wrote
+  # as the shortest text of the number, as the package echoes it.
+  read <- utils::read.csv(input)
+  texts <- kvo_texts(read$AGE, read$SEX, read$TOTCHOL, read$HDLC, read$CURSMOKE, read$SYSBP,
+                     read$DIABETES, 0, chol_unit = "mmol/l", dec = ".")
+  for (column in setdiff(names(texts), "status")) {
+    expect_identical(tool[[column]], ifelse(is.na(texts[[column]]), "", texts[[column]]),
+                     label = column)
   }
 })
