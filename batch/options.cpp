@@ -76,9 +76,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                  "Copy this column into the output after row, e.g. --id RANDID")
       ->type_name("HEADER");
   app.add_option("--sex-codes", options.sexCodes,
-                 "The codes of male and female in the sex column (default 1,2), e.g. "
-                 "--sex-codes 1,0 or --sex-codes M,F or --sex-codes muž,žena; matched without "
-                 "regard to case, any other cell is out of range")
+                 "The codes of male and female in the sex column (default 1,2): two different "
+                 "whole numbers, e.g. --sex-codes 1,0, or two words, e.g. --sex-codes M,F or "
+                 "--sex-codes muž,žena, matched without regard to case; any other cell is out of "
+                 "range")
       ->type_name("MALE,FEMALE");
   app.add_option("--chol-unit", unit, "tc and hdl in mg (mg/dl) or mmol (mmol/l, times 38.67)")
       ->check(CLI::IsMember({"mg", "mmol"}))
