@@ -157,8 +157,21 @@ std::optional<StatusCode> StatusNamed(std::string_view name) {
   return std::nullopt;
 }
 
+bool IsHorizon(double years) {
+  return std::isfinite(years) && years > 0;
+}
+
+bool HorizonOutsideFit(double years) {
+  return years < kFirstFittedYears || years > kLastFittedYears;
+}
+
+std::string HorizonColumnName(double years) {
+  return "p" + NumberAsTyped(years);
+}
+
 RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexcept {
   RowReport row;
+  row.inputs = inputs;
   row.warnings = WarningsOf(inputs, rules);
   const Expected<ReportValues, ReportError> values = CalcReportValues(inputs);
   if (values) {
@@ -180,12 +193,35 @@ RowReport ReportRow(std::span<const double, kInputFieldCount> inputs,
         if (status == kStatusOk) return std::nullopt;
         return status;
       });
-  if (!read) return {read.error(), 0, {}};
+  if (!read) return {read.error(), 0, {}, {}};
   return ReportInputs(*read, rules);
 }
 
+namespace {
+
+// The row's probabilities at the block's other horizons, and its mu and sigma.
+void WriteHorizons(const RowBlock& block, std::size_t r, const RowReport& report) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const bool ok = report.status == kStatusOk;
+  for (std::size_t h = 0; h < block.horizons.size(); ++h) {
+    float p = kNaN;
+    if (ok && !CalcProbCHDs(report.inputs, block.horizons.subspan(h, 1), std::span(&p, 1))) {
+      p = kNaN;
+    }
+    block.horizonValues[h][r] = p;
+  }
+  if (block.mu.empty() && block.sigma.empty()) return;
+  const std::optional<Weibull> weibull = ok ? WeibullOf(report.inputs) : std::nullopt;
+  constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+  if (!block.mu.empty()) block.mu[r] = weibull ? weibull->mu : kMissing;
+  if (!block.sigma.empty()) block.sigma[r] = weibull ? weibull->sigma : kMissing;
+}
+
+}  // namespace
+
 void ReportRows(const RowBlock& block, const InputRules& rules) noexcept {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  const bool extras = !block.horizons.empty() || !block.mu.empty() || !block.sigma.empty();
   std::array<double, kInputFieldCount> row{};
   for (std::size_t r = 0; r < block.rows; ++r) {
     for (std::size_t i = 0; i < kInputFieldCount; ++i) {
@@ -198,6 +234,7 @@ void ReportRows(const RowBlock& block, const InputRules& rules) noexcept {
     const RowValues values = ValuesInColumnOrder(report.values);
     const bool ok = report.status == kStatusOk;
     for (std::size_t k = 0; k < kRowValueCount; ++k) block.values[k][r] = ok ? values[k] : kNaN;
+    if (extras) WriteHorizons(block, r, report);
   }
 }
 

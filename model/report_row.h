@@ -187,7 +187,18 @@ struct RowReport {
   StatusCode status = kStatusOk;
   std::uint8_t warnings = 0;  // RowWarning bits, for rows whose inputs could be read
   ReportValues values{};      // meaningful only when status is kStatusOk
+  RiskInputs inputs{};        // as read, when status is kStatusOk
 };
+
+// --- Other horizons -------------------------------------------------------------------------
+// The equation was fitted on 4 to 12 years of follow-up; researchers may ask for the risk at
+// any positive number of years, and for each row's mu and sigma (WeibullOf).
+inline constexpr double kFirstFittedYears = 4, kLastFittedYears = 12;
+// A horizon is a finite number of years above 0.
+bool IsHorizon(double years);
+bool HorizonOutsideFit(double years);
+// The column of a horizon: "p" and the number as typed, e.g. "p4", "p7.5".
+std::string HorizonColumnName(double years);
 
 // The report of inputs that have been read: below_one for the first of age, tc, hdl and sbp
 // below 1, no_result when the equation has no finite result, or ok with the values.
@@ -206,6 +217,11 @@ struct RowBlock {
   std::span<StatusCode> status;
   std::array<std::span<float>, kRowValueCount> values;
   std::span<std::uint8_t> warnings;
+  // Optional: the probability at each of `horizons` (`horizonValues[h]`, NaN where a row is not
+  // ok or the equation has no finite value there), and each row's mu and sigma (NaN likewise).
+  std::span<const Horizon> horizons;
+  std::span<const std::span<float>> horizonValues;
+  std::span<double> mu, sigma;
 };
 void ReportRows(const RowBlock& block, const InputRules& rules) noexcept;
 

@@ -83,8 +83,14 @@ std::optional<float> CalcProbCHD(const RiskInputs& inputs, std::int16_t years) {
   return ProbabilityAt(EvaluatePerson(inputs), MakeHorizon(years).logYears);
 }
 
-Horizon MakeHorizon(std::int16_t years) {
-  return {years, std::log(static_cast<double>(years))};
+Horizon MakeHorizon(double years) {
+  return {years, std::log(years)};
+}
+
+std::optional<Weibull> WeibullOf(const RiskInputs& inputs) {
+  const Person person = EvaluatePerson(inputs);
+  if (!person.finite) return std::nullopt;
+  return Weibull{person.mu, person.sigma};
 }
 
 bool CalcProbCHDs(const RiskInputs& inputs, std::span<const Horizon> horizons,

@@ -28,11 +28,22 @@ struct RiskInputs {
 std::optional<float> CalcProbCHD(const RiskInputs& inputs, std::int16_t years);
 
 // A horizon with its logarithm taken once, for evaluating many persons at the same horizons.
+// The report's horizons are whole years; researchers may ask for any positive number of years
+// (a whole number gives CalcProbCHD's bits).
 struct Horizon {
-  std::int16_t years;
+  double years;
   double logYears;
 };
-Horizon MakeHorizon(std::int16_t years);
+Horizon MakeHorizon(double years);
+
+// The person's part of the equation: the location mu and the scale sigma of the logarithm of
+// the time to an event, so that the probability within t years is
+// p = 1 - exp(-B^((ln t - mu) / sigma)), B being the single 2.718282f (2.7182819843...), the
+// power and the difference taken in double precision. No value outside the equation's domain.
+struct Weibull {
+  double mu, sigma;
+};
+std::optional<Weibull> WeibullOf(const RiskInputs& inputs);
 
 // CalcProbCHD at several horizons at once, bit for bit the same: the person's part of the
 // equation is evaluated once. Writes out[i] for horizons[i] and gives true, or gives false when

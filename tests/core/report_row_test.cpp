@@ -141,6 +141,61 @@ TEST(ReportRows, RecyclesSingleValuesAndWritesNaNWhereARowIsNotOk) {
   }
 }
 
+// Researchers' horizons: whole years give the report's own bits, others lie between them, and
+// mu and sigma give the probabilities back by the stated formula.
+TEST(ReportRows, OtherHorizonsAndTheWeibullParameters) {
+  const std::vector<Row> people = {kDefaults, With(kDefaults, Gender, 2), With(kDefaults, HDL, 0),
+                                   With(With(kDefaults, Age, 70), SBP, 180)};
+  const std::vector<Horizon> horizons = {MakeHorizon(4), MakeHorizon(7.5), MakeHorizon(10),
+                                         MakeHorizon(12), MakeHorizon(1e300)};
+  const std::size_t rows = people.size();
+  std::array<std::vector<double>, kInputFieldCount> columns;
+  RowBlock block;
+  block.rows = rows;
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    for (const Row& p : people) columns[i].push_back(p[i]);
+    block.inputs[i] = columns[i];
+  }
+  std::vector<StatusCode> status(rows);
+  std::array<std::vector<float>, kRowValueCount> values;
+  for (std::size_t k = 0; k < kRowValueCount; ++k) {
+    values[k].resize(rows);
+    block.values[k] = values[k];
+  }
+  std::vector<std::vector<float>> atHorizon(horizons.size(), std::vector<float>(rows));
+  std::vector<std::span<float>> atHorizonSpans(atHorizon.begin(), atHorizon.end());
+  std::vector<double> mu(rows), sigma(rows);
+  block.status = status;
+  block.horizons = horizons;
+  block.horizonValues = atHorizonSpans;
+  block.mu = mu;
+  block.sigma = sigma;
+  ReportRows(block, kStrict);
+
+  for (std::size_t r = 0; r < rows; ++r) {
+    SCOPED_TRACE(r);
+    if (status[r] != kStatusOk) {
+      EXPECT_TRUE(std::isnan(atHorizon[1][r]) && std::isnan(mu[r]) && std::isnan(sigma[r]));
+      continue;
+    }
+    EXPECT_EQ(atHorizon[0][r], values[0][r]);  // bit for bit
+    EXPECT_EQ(atHorizon[2][r], values[3][r]);
+    EXPECT_EQ(atHorizon[3][r], values[4][r]);
+    EXPECT_GT(atHorizon[1][r], values[1][r]);
+    EXPECT_LT(atHorizon[1][r], values[2][r]);
+    // Certain, or no finite value there: the row stays ok all the same.
+    EXPECT_TRUE(std::isnan(atHorizon[4][r]) || atHorizon[4][r] == 1.0f) << atHorizon[4][r];
+    const double u = (std::log(10.0) - mu[r]) / sigma[r];
+    const double p10 = 1.0 - std::exp(-std::pow(static_cast<double>(2.718282f), u));
+    EXPECT_NEAR(p10, values[3][r], 1e-7);
+  }
+  EXPECT_EQ(StatusName(status[2]), "below_one:hdl");
+  EXPECT_EQ(HorizonColumnName(7.5), "p7.5");
+  EXPECT_EQ(HorizonColumnName(4), "p4");
+  EXPECT_TRUE(HorizonOutsideFit(3.9) && !HorizonOutsideFit(12) && HorizonOutsideFit(12.5));
+  EXPECT_FALSE(IsHorizon(0) || IsHorizon(-1) || IsHorizon(INFINITY) || IsHorizon(kNaN));
+}
+
 // The ideal person's probability is remembered between reports; whatever came before, it must
 // be the equation's own at 10 years for the ideal inputs. Many varied people fill and replace
 // the remembered ones, and the same people again meet them.
