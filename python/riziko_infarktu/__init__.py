@@ -13,6 +13,7 @@ and a status that says why a row has none. The rules are those of the batch tool
 
 from __future__ import annotations
 
+import numbers
 import os
 import sys
 
@@ -74,16 +75,22 @@ class Report:
 
 def _numbers(name: str, value) -> np.ndarray:
     """An input as a numpy array of numbers, NaN for a missing value; pandas objects through
-    their own conversion, so that pd.NA becomes NaN."""
+    their own conversion, so that pd.NA becomes NaN, and masked values NaN too."""
     if type(value).__module__.partition(".")[0] == "pandas" and hasattr(value, "to_numpy"):
         dtype = getattr(value, "dtype", None)
         if isinstance(dtype, np.dtype) and dtype.kind in "biuf":
             value = value.to_numpy()  # numpy's own numbers: read in place, not copied
+        elif isinstance(dtype, np.dtype) and dtype.kind in "mM":
+            pass  # refused below, by its dtype
         else:
             try:
                 value = value.to_numpy(dtype=np.float64, na_value=np.nan)
             except (TypeError, ValueError):
                 value = value.to_numpy()  # objects, pd.NA among them: read one by one below
+    if isinstance(value, np.ma.MaskedArray):
+        mask = np.ma.getmaskarray(value)
+        value = np.where(mask, np.nan, np.ma.getdata(value).astype(np.float64)) if mask.any() \
+            else np.ma.getdata(value)
     array = np.asarray(value)
     if array.dtype.kind in "biuf":
         if array.dtype.str[1:] in _READ_IN_PLACE and array.dtype.isnative:
@@ -95,15 +102,17 @@ def _numbers(name: str, value) -> np.ndarray:
 
 
 def _objects_as_numbers(name: str, array: np.ndarray) -> np.ndarray:
-    # None and, when pandas is in use, pd.NA are missing values.
+    # None and, when pandas is in use, pd.NA are missing values. Every other object must be a
+    # real number: a date or a duration would otherwise pass as a count of days.
     missing = np.equal(array, None)
     pandas = sys.modules.get("pandas")
     if pandas is not None:
         missing |= np.asarray(pandas.isna(array), dtype=bool)
-    try:
-        return np.where(missing, np.nan, array).astype(np.float64)
-    except (TypeError, ValueError):
-        raise TypeError(f"{name}: expected numbers, got objects that are not") from None
+    others = array[~missing]
+    odd = next((x for x in others.flat if not isinstance(x, (numbers.Real, np.bool_))), None)
+    if odd is not None:
+        raise TypeError(f"{name}: expected numbers, got {type(odd).__name__} {odd!r}")
+    return np.where(missing, np.nan, array).astype(np.float64)
 
 
 def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarray]]:

@@ -204,3 +204,20 @@ def test_sex_as_labels_matches_as_the_batch_tool_matches(sex, sex_codes, expecte
 def test_word_codes_need_labels():
     with pytest.raises(ValueError, match="sex_codes"):
         ri.report(**with_(sex=1), sex_codes=("M", "F"))
+
+
+def test_masked_values_are_missing():
+    age = np.ma.masked_array([55, 60, 70], mask=[False, True, False])
+    assert ri.report(**with_(age=age)).status_text().tolist() == ["ok", "missing:age", "ok"]
+
+
+@pytest.mark.parametrize("age", [
+    np.array([np.datetime64("2020-01-01")], dtype=object),
+    np.array(["2020-01-01"], dtype="datetime64[D]"),
+    pd.Series(pd.to_datetime(["2020-01-01"])),
+    pd.Series([pd.Timedelta(days=20000)]),
+    np.array([55, "55"], dtype=object),
+])
+def test_dates_times_and_other_objects_are_a_type_error_naming_the_input(age):
+    with pytest.raises(TypeError, match="^age: expected numbers"):
+        ri.report(**with_(age=age))
