@@ -16,7 +16,7 @@ PYTHON_PACKAGES=(pybind11-dev python3-dev python3-numpy)
 PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # To build and check the R package (scripts/r_package.sh); without recommends, R's
 # recommended packages and its LaTeX and documentation tools stay off the machine.
-R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11)
+R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream

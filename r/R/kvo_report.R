@@ -76,13 +76,41 @@ report_options <- function(chol_unit = c("mg/dl", "mmol/l"), window_rules = FALS
 }
 
 # A number column: doubles, integers and logicals go to the compiled code as they are, which
-# reads NA of each; anything else is the caller's mistake.
+# reads NA of each; SPSS's own missing values become NA, 64-bit integers doubles; anything else
+# is the caller's mistake. Classes are told by name, so that no package need be installed.
 as_number_column <- function(x, label) {
-  if (is.factor(x) || !(is.numeric(x) || is.logical(x))) {
+  if (inherits(x, "integer64")) return(integer64_as_double(x, label))
+  if (inherits(x, "haven_labelled")) x <- labelled_as_double(x)
+  if (is.factor(x) || !(is.numeric(x) || is.logical(x)) || is.object(x) && !is_plain_number(x)) {
     stop(sprintf("%s must be numeric, integer or logical, not %s", label, class(x)[1L]),
          call. = FALSE)
   }
   if (is.double(x) || is.integer(x) || is.logical(x)) x else as.double(x)
+}
+
+# A number that only carries a class of its own (units, labels): its values are the numbers.
+is_plain_number <- function(x) {
+  !inherits(x, c("Date", "POSIXt", "difftime", "integer64")) && typeof(x) %in% c("double", "integer", "logical")
+}
+
+# bit64's integer64 keeps the bits of 64-bit integers in doubles: read as doubles they would be
+# nonsense, so they are converted by bit64 itself (exact within 2^53, far beyond 16 bits).
+integer64_as_double <- function(x, label) {
+  if (!requireNamespace("bit64", quietly = TRUE)) {
+    stop(sprintf("%s is of class integer64, which needs the package bit64 to be read; convert it with as.numeric() first", label), call. = FALSE)
+  }
+  as.double(x)
+}
+
+# haven's labelled SPSS columns name their own missing values (na_values, na_range).
+labelled_as_double <- function(x) {
+  values <- as.double(unclass(x))
+  missing <- values %in% attr(x, "na_values")
+  range <- attr(x, "na_range")
+  if (length(range) == 2L) missing <- missing | (!is.na(values) & values >= range[1L] & values <= range[2L])
+  values[missing] <- NA_real_
+  attributes(values) <- NULL
+  values
 }
 
 # The common length of columns that R would recycle: each has that length or length 1.

@@ -63,3 +63,22 @@ test_that("threads share the rows and change no result", {
   expect_identical(one[rows, "p10"], report_with(age = age[rows], sex = 1)$p10)
   expect_error(withr_options(0L, report_with()), "rizikoinfarktu.threads")
 })
+
+test_that("the containers that study files arrive in are read as their numbers", {
+  # SPSS's own missing values (999, and a range) are missing, not an HDL of 999.
+  skip_if_not_installed("haven")
+  hdl <- haven::labelled_spss(c(45, 999, 60, 97), na_values = 999, na_range = c(90, 98))
+  expect_identical(as.character(report_with(hdl = hdl)$status),
+                   c("ok", "missing:hdl", "ok", "missing:hdl"))
+  skip_if_not_installed("bit64")
+  age <- bit64::as.integer64(c(55, NA, 40000))
+  expect_identical(as.character(report_with(age = age)$status),
+                   c("ok", "missing:age", "out_of_range:age"))
+  expect_identical(report_with(age = age)$p10[1], report_with()$p10)
+})
+
+test_that("dates and times are no numbers: an error naming the argument and the class", {
+  expect_error(report_with(age = as.Date("1970-03-01")), "`age` must be numeric, integer or logical, not Date")
+  expect_error(report_with(age = as.difftime(55, units = "days")), "`age` .* not difftime")
+  expect_error(report_with(age = Sys.time()), "`age` .* not POSIXct")
+})
