@@ -272,7 +272,8 @@ SEXP PlanFaultList(const kvo::PlanError& error) {
 // a fault text. Numbers are checked as numbers; texts (a character vector) as the batch tool
 // reads its --sex-codes.
 SEXP SexCodesList(SEXP codes) {
-  kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read = kvo::Unexpected{kvo::SexCodesFault::Blank};
+  kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read =
+      kvo::Unexpected{kvo::SexCodesFault::Blank};
   if (TYPEOF(codes) == STRSXP) {
     read = kvo::ReadSexCodes(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 0)),
                              cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 1)));
@@ -430,6 +431,9 @@ SEXP kvo_find_column(SEXP headers, SEXP wanted) {
   END_CPP11
 }
 
+// The validation statistics, in validation.cpp.
+SEXP kvo_validate(SEXP risk, SEXP event, SEXP time, SEXP horizon, SEXP group, SEXP count);
+
 static const R_CallMethodDef kCallMethods[] = {
     {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 4},
     {"kvo_text_rows", reinterpret_cast<DL_FUNC>(&kvo_text_rows), 4},
@@ -443,6 +447,7 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_input_names", reinterpret_cast<DL_FUNC>(&kvo_input_names), 0},
     {"kvo_plan_columns", reinterpret_cast<DL_FUNC>(&kvo_plan_columns), 4},
     {"kvo_find_column", reinterpret_cast<DL_FUNC>(&kvo_find_column), 2},
+    {"kvo_validate", reinterpret_cast<DL_FUNC>(&kvo_validate), 6},
     {nullptr, nullptr, 0}};
 
 void R_init_rizikoinfarktu(DllInfo* dll) {

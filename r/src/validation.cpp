@@ -1,0 +1,148 @@
+// The R entry point of the validation statistics: R vectors in, the core's figures out. The
+// checks and every number are the core's; R words the faults.
+
+#include <R.h>
+#include <Rinternals.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "validation/cohort_validation.h"
+
+namespace {
+
+namespace v = kvo::validation;
+
+std::span<const double> DoublesOf(SEXP x) {
+  return {REAL(x), static_cast<std::size_t>(Rf_xlength(x))};
+}
+
+const char* FaultName(v::Fault fault) {
+  switch (fault) {
+    case v::Fault::kNone:
+      return "";
+    case v::Fault::kRiskOutOfRange:
+      return "risk_out_of_range";
+    case v::Fault::kEventNotBinary:
+      return "event_not_binary";
+    case v::Fault::kTimeMissing:
+      return "time_missing";
+    case v::Fault::kTimeNegative:
+      return "time_negative";
+    case v::Fault::kHorizonNotPositive:
+      return "horizon_not_positive";
+    case v::Fault::kGroupsTooFew:
+      return "groups_too_few";
+    case v::Fault::kGroupEmpty:
+      return "group_empty";
+    case v::Fault::kNoPeople:
+      return "no_people";
+  }
+  return "unknown";
+}
+
+// A named list of R values, filled in order.
+class NamedList {
+ public:
+  explicit NamedList(std::size_t size)
+      : list_(PROTECT(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(size)))),
+        names_(PROTECT(Rf_allocVector(STRSXP, static_cast<R_xlen_t>(size)))) {}
+  void Add(const char* name, SEXP value) {
+    SET_VECTOR_ELT(list_, next_, value);
+    SET_STRING_ELT(names_, next_, Rf_mkChar(name));
+    ++next_;
+  }
+  void Add(const char* name, double value) { Add(name, Rf_ScalarReal(value)); }
+  SEXP Done() {
+    Rf_setAttrib(list_, R_NamesSymbol, names_);
+    UNPROTECT(2);
+    return list_;
+  }
+
+ private:
+  SEXP list_, names_;
+  R_xlen_t next_ = 0;
+};
+
+template <typename Field>
+SEXP GroupColumn(const std::vector<v::GroupRow>& groups, Field field) {
+  SEXP column = Rf_allocVector(REALSXP, static_cast<R_xlen_t>(groups.size()));
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    REAL(column)[g] = static_cast<double>(field(groups[g]));
+  }
+  return column;
+}
+
+SEXP ResultList(const v::Result& r) {
+  NamedList table(6);
+  table.Add("n", GroupColumn(r.groups, [](const v::GroupRow& g) { return g.n; }));
+  table.Add("events", GroupColumn(r.groups, [](const v::GroupRow& g) { return g.events; }));
+  table.Add("expected", GroupColumn(r.groups, [](const v::GroupRow& g) { return g.expected; }));
+  table.Add("observed", GroupColumn(r.groups, [](const v::GroupRow& g) { return g.observed; }));
+  table.Add("observed_lower",
+            GroupColumn(r.groups, [](const v::GroupRow& g) { return g.lowerObserved; }));
+  table.Add("observed_upper",
+            GroupColumn(r.groups, [](const v::GroupRow& g) { return g.upperObserved; }));
+  SEXP groups = PROTECT(table.Done());
+  NamedList out(24);
+  out.Add("fault", Rf_mkString(FaultName(r.fault)));
+  out.Add("fault_row", static_cast<double>(r.faultRow) + 1);
+  out.Add("dropped", static_cast<double>(r.droppedRisk));
+  out.Add("n", static_cast<double>(r.overall.n));
+  out.Add("events", static_cast<double>(r.overall.events));
+  out.Add("observed", r.overall.risk);
+  out.Add("observed_lower", r.overall.lower);
+  out.Add("observed_upper", r.overall.upper);
+  out.Add("expected", r.expected);
+  out.Add("oe", r.oe);
+  out.Add("oe_lower", r.oeLower);
+  out.Add("oe_upper", r.oeUpper);
+  out.Add("c", r.c);
+  out.Add("c_lower", r.cLower);
+  out.Add("c_upper", r.cUpper);
+  out.Add("c_se", r.cSe);
+  out.Add("dn_chisq", r.dnChisq);
+  out.Add("dn_df", static_cast<double>(r.dnDf));
+  out.Add("dn_p", r.dnP);
+  out.Add("slope", r.slope);
+  out.Add("slope_se", r.slopeSe);
+  out.Add("intercept", r.intercept);
+  out.Add("few_events", Rf_ScalarLogical(r.overall.events < v::kFewEvents));
+  out.Add("table", groups);
+  SEXP list = out.Done();
+  UNPROTECT(1);
+  return list;
+}
+
+}  // namespace
+
+extern "C" {
+
+// risk, event and time are doubles of one length; group is NULL for `count` quantile groups,
+// else the 0-based group of each row among `count`.
+SEXP kvo_validate(SEXP risk, SEXP event, SEXP time, SEXP horizon, SEXP group, SEXP count) {
+  v::Result result;
+  std::string failure;
+  try {
+    const auto groupCount = static_cast<std::size_t>(Rf_asReal(count));
+    if (Rf_isNull(group)) {
+      result = v::Validate(DoublesOf(risk), DoublesOf(event), DoublesOf(time), Rf_asReal(horizon),
+                           groupCount);
+    } else {
+      const std::size_t n = static_cast<std::size_t>(Rf_xlength(group));
+      std::vector<std::size_t> groupOf(n);
+      for (std::size_t i = 0; i < n; ++i) groupOf[i] = static_cast<std::size_t>(INTEGER(group)[i]);
+      result = v::ValidateByGroup(DoublesOf(risk), DoublesOf(event), DoublesOf(time),
+                                  Rf_asReal(horizon), groupOf, groupCount);
+    }
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // R's error jumps over C++ destructors: raised only once they have run.
+  if (!failure.empty()) Rf_error("validation failed: %s", failure.c_str());
+  return ResultList(result);
+}
+
+}  // extern "C"
