@@ -272,8 +272,7 @@ SEXP PlanFaultList(const kvo::PlanError& error) {
 // a fault text. Numbers are checked as numbers; texts (a character vector) as the batch tool
 // reads its --sex-codes.
 SEXP SexCodesList(SEXP codes) {
-  kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read =
-      kvo::Unexpected{kvo::SexCodesFault::Blank};
+  kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read = kvo::Unexpected{kvo::SexCodesFault::Blank};
   if (TYPEOF(codes) == STRSXP) {
     read = kvo::ReadSexCodes(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 0)),
                              cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 1)));
