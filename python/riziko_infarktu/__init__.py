@@ -19,11 +19,16 @@ import sys
 
 import numpy as np
 
-from . import _core
+from . import _core, _validation
 from ._frame import report_frame
+from ._validate import Validation, validate
 
 __all__ = ["Report", "report", "report_frame", "texts", "average_risk", "infarct_age",
-           "STATUS_NAMES", "INPUT_NAMES", "VALUE_NAMES", "TEXT_NAMES"]
+           "STATUS_NAMES", "INPUT_NAMES", "VALUE_NAMES", "TEXT_NAMES", "validate", "Validation",
+           "__version__"]
+
+#: The version of the package, the project's own.
+__version__: str = _validation.VERSION
 
 #: The statuses, indexed by their codes: "ok", "no_result", "malformed", "missing:age", ...
 STATUS_NAMES: tuple[str, ...] = _core.STATUS_NAMES
