@@ -13,6 +13,8 @@ and a status that says why a row has none. The rules are those of the batch tool
 
 from __future__ import annotations
 
+import collections
+import functools
 import numbers
 import os
 import sys
@@ -74,8 +76,37 @@ class Report:
     def __len__(self) -> int:
         return len(self.status)
 
+    def columns(self) -> dict[str, np.ndarray]:
+        """The report as named one-dimensional columns: "status" as text, then the numbers."""
+        columns = {"status": self.status_text().reshape(-1)}
+        for name in VALUE_NAMES:
+            columns[name] = getattr(self, name).reshape(-1)
+        return columns
+
+    def to_frame(self):
+        """The report as a pandas DataFrame: a Categorical "status" of every status name, so
+        that counts of several reports line up, then the numbers as float32."""
+        import pandas as pd
+
+        columns = self.columns()
+        codes = self.status.reshape(-1)
+        columns["status"] = pd.Categorical.from_codes(codes, categories=list(STATUS_NAMES))
+        return pd.DataFrame(columns)
+
+    def __iter__(self):
+        """The rows, each a named tuple of the columns; so pd.DataFrame(report) works too
+        (to_frame() is faster)."""
+        columns = self.columns()
+        row = _row_type(tuple(columns))
+        return (row(*values) for values in zip(*(c.tolist() for c in columns.values())))
+
     def __repr__(self) -> str:
         return f"<riziko_infarktu.Report of {self.status.size} rows, {int(np.count_nonzero(self.ok))} ok>"
+
+
+@functools.lru_cache(maxsize=None)
+def _row_type(names: tuple[str, ...]):
+    return collections.namedtuple("ReportRow", names)
 
 
 def _numbers(name: str, value) -> np.ndarray:

@@ -12,6 +12,7 @@ STATUS_NAMES: tuple[str, ...]
 INPUT_NAMES: tuple[str, ...]
 VALUE_NAMES: tuple[str, ...]
 TEXT_NAMES: tuple[str, ...]
+__version__: str
 
 class Report:
     status_names: tuple[str, ...]
@@ -30,6 +31,9 @@ class Report:
     @property
     def ok(self) -> npt.NDArray[np.bool_]: ...
     def __len__(self) -> int: ...
+    def columns(self) -> dict[str, npt.NDArray[Any]]: ...
+    def to_frame(self) -> Any: ...
+    def __iter__(self) -> Any: ...
 
 def report(
     age: _Numbers,
@@ -74,3 +78,37 @@ def texts(
 ) -> dict[str, npt.NDArray[np.object_]]: ...
 def average_risk(age: _Numbers, female: _Numbers) -> npt.NDArray[np.float32]: ...
 def infarct_age(pct: _Numbers, female: _Numbers) -> npt.NDArray[np.float32]: ...
+
+class Validation:
+    horizon: float
+    n: int
+    events: int
+    dropped: int
+    observed: float
+    observed_lower: float
+    observed_upper: float
+    expected: float
+    oe: float
+    oe_lower: float
+    oe_upper: float
+    c: float
+    c_lower: float
+    c_upper: float
+    c_se: float
+    dn_chisq: float
+    dn_df: int
+    dn_p: float
+    slope: float
+    slope_se: float
+    intercept: float
+    table: dict[str, npt.NDArray[Any]]
+    def to_frame(self) -> Any: ...
+    def plot(self, ax: Any = None) -> Any: ...
+
+def validate(
+    risk: _Numbers,
+    event: _Numbers,
+    time: _Numbers,
+    horizon: float,
+    groups: int | Sequence[Any] | Any = 10,
+) -> Validation: ...
