@@ -22,7 +22,7 @@ kvo_report_df <- function(data, columns = c(), set = c(), id = NULL, ...) {
                  names(data)[id_column]), call. = FALSE)
   }
   out <- c(data[id_column], report)
-  new_data_frame(out, nrow(report))
+  as_kvo_report(new_data_frame(out, nrow(report)), attributes(report))
 }
 
 kvo_texts <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
@@ -57,8 +57,8 @@ new_data_frame <- function(columns, rows) {
 # The report of eight input columns, `labels` naming them in messages.
 report_rows <- function(values, labels, rules) {
   columns <- input_columns(values, labels, rules)
-  new_data_frame(.Call(C_kvo_report_rows, columns$values, columns$rows, columns$rules,
-                       report_threads()), columns$rows)
+  as_kvo_report(new_data_frame(.Call(C_kvo_report_rows, columns$values, columns$rows,
+                                     columns$rules, report_threads()), columns$rows))
 }
 
 report_threads <- function() {
