@@ -33,7 +33,7 @@ for header in "${headers[@]}"; do
 done
 
 cd "$out"
-R CMD build --no-build-vignettes stage/rizikoinfarktu
+R CMD build stage/rizikoinfarktu
 tarball=$(ls rizikoinfarktu_*.tar.gz)
 
 # Offline: no check needs the network. The -W flags of this machine's R are R's own, not the

@@ -1,9 +1,34 @@
-"""The risk report of the Riziko infarktu window for numpy arrays and pandas frames.
+"""The risk report of the Riziko infarktu window for numpy arrays and pandas frames, and the
+validation of predicted risks on a cohort.
 
 Every row gets exactly the single-precision numbers that the window shows for that person
 (the Framingham coronary heart disease equation of Anderson, Odell, Wilson and Kannel, 1991)
 and a status that says why a row has none. The rules are those of the batch tool
 ``riziko-infarktu-batch``, from the same compiled core.
+
+The report's numbers:
+
+- ``p4`` ... ``p12``: the probability of a coronary event within 4 to 12 years. The time to
+  the event has a Weibull distribution: p = 1 - exp(-B^((ln t - mu) / sigma)), mu and sigma
+  from the person's risk factors, B the single-precision 2.718282 (2.7182819843...). The
+  equation was fitted on people aged 30 to 74 followed for 4 to 12 years.
+- ``p10_ideal`` and ``rel_ideal``: the 10-year risk of the *ideal person*, and the person's
+  10-year risk as a multiple of it. The ideal person has the same age and sex, and each risk
+  factor set to a favourable value only where the person's own is worse: total cholesterol at
+  most 180 mg/dl; HDL at least 50 mg/dl for a man (sex code 1), 60 for a woman (any other
+  code); systolic pressure at most 110 mm Hg; no smoking, diabetes or LVH. These are the
+  comparison values of the program's main window.
+- ``avg_pct``, ``rel_avg`` and ``infarct_age``: the *average-risk line*, the average 10-year
+  risk in percent of people of an age and sex as the program's windows use it: for women
+  0.04 age - 0.98 up to 39 years and 0.5357 age - 19.964 from 40; for men 0.3 age - 6.6 up to
+  41 and 0.764 age - 26.043 from 42; never below 0.05 %. The women's lines serve sex code 2
+  only. ``rel_avg`` is the person's 10-year risk as a multiple of the average, and
+  ``infarct_age`` the age at which the line reaches the person's risk.
+
+:func:`validate` checks predicted risks against a cohort's follow-up (Kaplan-Meier observed
+risk, O/E, Nam-D'Agostino, calibration slope, Harrell's C, calibration plot). Cite the
+equation as: Anderson KM, Odell PM, Wilson PWF, Kannel WB. Cardiovascular disease risk
+profiles. Am Heart J 1991;121:293-298.
 
 >>> import riziko_infarktu as ri
 >>> r = ri.report(55, 1, 240, 45, 1, 130, 0, 0)

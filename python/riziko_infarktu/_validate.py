@@ -115,6 +115,8 @@ def validate(risk, event, time, horizon, groups=10) -> Validation:
         raise ValueError(_fault_message(result, risk, event, time, labels, quantiles, count))
     _warn(result)
     table = {"group": np.asarray(labels[:len(result["table"]["n"])]), **result["table"]}
+    for count in ("n", "events"):
+        table[count] = table[count].astype(np.int64)
     figures = {name: result[name] for name in Validation.__dataclass_fields__
                if name not in ("horizon", "table")}
     return Validation(horizon=float(horizon), table=table, **figures)

@@ -69,8 +69,8 @@ plot.kvo_validation <- function(x, main = "Calibration", xlab = NULL, ylab = NUL
     graphics::arrows(t$expected[spread], t$observed_lower[spread], t$expected[spread],
                      t$observed_upper[spread], angle = 90, code = 3, length = 0.04)
   }
-  graphics::legend("topleft", bty = "n", legend = sprintf(
-    "O/E %.2f (%.2f to %.2f), slope %.2f, C %.3f", x$oe, x$oe_lower, x$oe_upper, x$slope, x$c))
+  graphics::mtext(sprintf("O/E %.2f (%.2f to %.2f), slope %.2f, C %.3f", x$oe, x$oe_lower,
+                          x$oe_upper, x$slope, x$c), side = 3, line = 0.4, cex = 0.85)
   invisible(x)
 }
 

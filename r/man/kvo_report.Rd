@@ -44,7 +44,8 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
   do not depend on it.
 }
 \value{
-  A data frame with one row per input row: \code{status}, a factor whose levels are all the
+  A data frame of class \code{kvo_report}, whose \code{summary()} counts the statuses that
+  occur, shows the report's warnings and the means of the ok rows, with one row per input row: \code{status}, a factor whose levels are all the
   statuses of the batch tool in its order (\code{ok}, \code{no_result}, \code{malformed},
   \code{missing:age} ... \code{below_one:lvh}; \code{malformed} and \code{not_a_number:NAME}
   only ever occur in the batch tool's text input), so that tables of statuses from different
@@ -58,6 +59,8 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
   American Heart Journal 1991;121:293-298.
 }
 \seealso{
+  \code{\link{rizikoinfarktu-package}} for the ideal person and the average-risk line,
+  \code{\link{kvo_validate}} to validate the risks on a cohort,
   \code{\link{kvo_report_df}} for a data frame with its own column names,
   \code{\link{kvo_texts}} for the window's texts.
 }
