@@ -16,9 +16,10 @@ PYTHON_PACKAGES=(pybind11-dev python3-dev python3-numpy)
 PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # To build and check the R package (scripts/r_package.sh); without recommends, R's
 # recommended packages and its LaTeX and documentation tools stay off the machine.
-# survival checks the validation; knitr, rmarkdown and pandoc build the vignette.
+# survival checks the validation; knitr, rmarkdown and pandoc build the vignette, and qpdf lets
+# the check look at the size of its files.
 R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven r-cran-survival
-  r-cran-knitr r-cran-rmarkdown pandoc)
+  r-cran-knitr r-cran-rmarkdown pandoc qpdf)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
