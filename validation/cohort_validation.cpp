@@ -10,11 +10,18 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Sorts row indices by their values, ties by the index: a stable order without stable_sort's
+// buffer, which some standard libraries mark deprecated.
+void SortBy(std::vector<std::size_t>& order, std::span<const double> values) {
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return values[a] < values[b] || (values[a] == values[b] && a < b);
+  });
+}
+
 // Row indices ordered by time, ties in input order.
 std::vector<std::size_t> ByTime(std::span<const double> time, std::span<const std::size_t> rows) {
   std::vector<std::size_t> order(rows.begin(), rows.end());
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return time[a] < time[b]; });
+  SortBy(order, time);
   return order;
 }
 
@@ -454,8 +461,7 @@ double ChiSquareUpperTail(double chisq, double df) {
 std::vector<std::size_t> QuantileGroups(std::span<const double> risk, std::size_t groups) {
   const std::size_t n = risk.size();
   std::vector<std::size_t> order = AllRows(n);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return risk[a] < risk[b]; });
+  SortBy(order, risk);
   std::vector<std::size_t> groupOf(n);
   for (std::size_t g = 0; g < groups; ++g) {
     for (std::size_t k = g * n / groups; k < (g + 1) * n / groups; ++k) groupOf[order[k]] = g;
