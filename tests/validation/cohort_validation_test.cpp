@@ -184,6 +184,38 @@ TEST(Validate, TakesTheCallersGroupsInTheirOrder) {
             Fault::kGroupEmpty);
 }
 
+TEST(Validate, MergesAGroupWithFewEventsIntoTheNeighbourWithFewer) {
+  // Three groups of ten with 6, 2 and 7 events: the middle one joins the first (6 < 7), which
+  // leaves two groups and one degree of freedom.
+  std::vector<double> risk, event, time;
+  std::vector<std::size_t> groupOf;
+  const std::size_t eventsOf[] = {6, 2, 7};
+  for (std::size_t g = 0; g < 3; ++g) {
+    for (std::size_t k = 0; k < 10; ++k) {
+      risk.push_back(0.2 + 0.1 * static_cast<double>(g) + 0.01 * static_cast<double>(k));
+      event.push_back(k < eventsOf[g] ? 1 : 0);
+      time.push_back(1 + static_cast<double>(k));
+      groupOf.push_back(g);
+    }
+  }
+  const Result result = ValidateByGroup(risk, event, time, 20, groupOf, 3);
+  ASSERT_EQ(result.fault, Fault::kNone);
+  EXPECT_EQ(result.groups.size(), 3u);  // the table keeps every group
+  EXPECT_EQ(result.dnDf, 1u);
+  double chisq = 0;
+  for (const std::vector<std::size_t>& rows :
+       {std::vector<std::size_t>{0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+        std::vector<std::size_t>{20, 21, 22, 23, 24, 25, 26, 27, 28, 29}}) {
+    const KaplanMeierRisk km = KaplanMeierAt(time, event, rows, 20);
+    double mean = 0;
+    for (std::size_t i : rows) mean += risk[i] / static_cast<double>(rows.size());
+    chisq += (km.risk - mean) * (km.risk - mean) / (km.se * km.se);
+  }
+  EXPECT_NEAR(result.dnChisq, chisq, 1e-12 * chisq);
+  EXPECT_NEAR(result.dnP, ChiSquareUpperTail(chisq, 1), 1e-15);
+}
+
 // A cohort drawn from the equation itself: each person's event time from their own Weibull
 // survival S(t) = exp(-B^((ln t - mu) / sigma)), censored uniformly over 0 to 15 years.
 struct Simulated {
