@@ -125,11 +125,12 @@ else
   done
   packages=$work/python3-riziko-infarktu/usr/lib/python3/dist-packages
   suffix=$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
-  for file in __init__.py __init__.pyi py.typed "_core$suffix"; do
+  for file in __init__.py __init__.pyi _validate.py py.typed "_core$suffix" "_validation$suffix"; do
     [ -f "$packages/riziko_infarktu/$file" ] || fail "python3-riziko-infarktu does not hold $file"
   done
   PYTHONPATH=$packages /usr/bin/python3 -c 'import riziko_infarktu as ri
-assert str(ri.report(55, 1, 240, 45, 1, 130, 0, 0).status_text()) == "ok"' ||
+assert str(ri.report(55, 1, 240, 45, 1, 130, 0, 0).status_text()) == "ok"
+assert ri.validate([0.1, 0.2] * 20, [1, 0] * 20, [5.0] * 40, 10, groups=2).n == 40' ||
     fail "the packaged module riziko_infarktu does not import and report"
 fi
 
