@@ -15,14 +15,16 @@ PYTHON_PACKAGES=(pybind11-dev python3-dev python3-numpy)
 # for CPack, and help2man for the batch tool's man page, made from its --help.
 PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # To build and check the R package (scripts/r_package.sh); without recommends, R's
-# recommended packages and its LaTeX and documentation tools stay off the machine.
-R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven)
-# To run every test as well; lintian and hardening-check (devscripts) check the packages.
+# recommended packages and its LaTeX and documentation tools stay off the machine. The package
+# carries fast_float's headers for libraries without std::from_chars for a double.
+R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven libfast-float-dev)
+# To run every test as well; lintian and hardening-check (devscripts) check the packages, and
+# unicode-data the committed case-folding table.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
   "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi
   "${R_PACKAGES[@]}" python3-pytest python3-pandas python3-dask
-  python3-distributed)
+  python3-distributed unicode-data)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {
