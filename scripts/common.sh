@@ -26,6 +26,11 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-util
   "${R_PACKAGES[@]}" python3-pytest python3-pandas python3-dask
   python3-distributed unicode-data)
 
+# To build and run the core's tests with the other platforms' toolchains in CI
+# (scripts/other_toolchains.sh): MinGW-w64 and wine, Clang with libc++, GoogleTest's sources.
+OTHER_TOOLCHAIN_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 clang-19
+  libc++-19-dev libc++abi-19-dev googletest libfast-float-dev unicode-data python3)
+
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {
   local dir=$1
