@@ -1,6 +1,7 @@
 #include "model/folded_text.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -22,6 +23,16 @@ struct FoldingRun {
 constexpr FoldingRun kFoldingRuns[] = {
 #include "model/case_folding_table.inc"
 };
+
+// The lookup below finds a code's run by its start alone.
+constexpr bool RunsAreOrderedAndApart() {
+  for (std::size_t i = 1; i < std::size(kFoldingRuns); ++i) {
+    const FoldingRun& before = kFoldingRuns[i - 1];
+    if (before.first + (before.count - 1u) * before.stride >= kFoldingRuns[i].first) return false;
+  }
+  return true;
+}
+static_assert(RunsAreOrderedAndApart());
 
 char32_t Fold(char32_t code) {
   if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
