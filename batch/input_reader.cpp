@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "batch/csv_records.h"
+#include "model/utf8.h"
 
 namespace kvo::batch {
 namespace {

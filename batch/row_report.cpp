@@ -11,6 +11,7 @@
 #include "main_window/risk_report.h"
 #include "model/folded_text.h"
 #include "model/number_text.h"
+#include "model/utf8.h"
 
 namespace kvo::batch {
 namespace {

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "model/folded_text.h"
+#include "model/utf8.h"
 
 namespace kvo::batch {
 namespace {
@@ -93,41 +93,6 @@ std::optional<TextEncoding> EncodingNamed(std::string_view name) {
   if (lower == "utf-8" || lower == "utf8") return TextEncoding::Utf8;
   if (lower == "windows-1250" || lower == "cp1250") return TextEncoding::Windows1250;
   return std::nullopt;
-}
-
-bool IsValidUtf8(std::string_view text, bool mayBeCut) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    // The length of the sequence and the range of its second byte, which excludes overlong
-    // forms, surrogates and code points beyond U+10FFFF.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-      if (i + k == text.size()) return mayBeCut;
-      const auto c = static_cast<unsigned char>(text[i + k]);
-      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += length;
-  }
-  return true;
 }
 
 std::size_t AppendAsUtf8(std::string_view input, TextEncoding encoding, bool final,

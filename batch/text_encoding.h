@@ -18,10 +18,6 @@ std::string_view EncodingName(TextEncoding encoding);
 // "cp1250"), or no value.
 std::optional<TextEncoding> EncodingNamed(std::string_view name);
 
-// True when `text` is well-formed UTF-8. A sequence cut off by the text's end counts as
-// well-formed when `mayBeCut`, for a text that stops at a size limit.
-bool IsValidUtf8(std::string_view text, bool mayBeCut = false);
-
 // Converts `input` from `encoding` (not UTF-8) to UTF-8, appended to `out`. Gives the number of
 // bytes of `input` consumed: all but a trailing incomplete UTF-16 unit or surrogate pair, which
 // the next call gets again with what follows; at the end (`final`) everything is consumed, and

@@ -1,73 +1,52 @@
 #include "model/folded_text.h"
 
-#include <locale.h>
-#include <wctype.h>
-
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <iterator>
+
+#include "model/utf8.h"
 
 namespace kvo {
 namespace {
 
-// The C library's case tables for all of Unicode, whatever the process's own locale is.
-locale_t UnicodeCtype() {
-  static const locale_t ctype = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-  return ctype;
-}
-
-struct Decoded {
-  char32_t code;
-  std::size_t length;
+// `count` code points `stride` apart from `first` on, each folding to itself plus `delta`.
+struct FoldingRun {
+  std::uint32_t first;
+  std::uint16_t count;
+  std::uint8_t stride;
+  std::int32_t delta;
 };
 
-// The code point at the start of `text`, or nothing for a byte that starts no valid sequence.
-std::optional<Decoded> DecodeOne(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return Decoded{lead, 1};
-  const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4
-                             : lead >= 0xE0              ? 3
-                             : lead >= 0xC2              ? 2
-                                                         : 0;
-  if (length == 0 || text.size() < length) return std::nullopt;
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code = (code << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return Decoded{code, length};
-}
+// Unicode's simple case folding, from a table rather than a C library locale, so that every
+// platform folds alike. The runs are ordered and their spans do not overlap.
+constexpr FoldingRun kFoldingRuns[] = {
+#include "model/case_folding_table.inc"
+};
 
-char32_t Lower(char32_t code) {
+// The lookup below finds a code's run by its start alone.
+constexpr bool RunsAreOrderedAndApart() {
+  for (std::size_t i = 1; i < std::size(kFoldingRuns); ++i) {
+    const FoldingRun& before = kFoldingRuns[i - 1];
+    if (before.first + (before.count - 1u) * before.stride >= kFoldingRuns[i].first) return false;
+  }
+  return true;
+}
+static_assert(RunsAreOrderedAndApart());
+
+char32_t Fold(char32_t code) {
   if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
-  const locale_t ctype = UnicodeCtype();
-  if (ctype == locale_t{}) return code;
-  return static_cast<char32_t>(::towlower_l(static_cast<wint_t>(code), ctype));
+  const auto after =
+      std::upper_bound(std::begin(kFoldingRuns), std::end(kFoldingRuns), code,
+                       [](char32_t c, const FoldingRun& run) { return c < run.first; });
+  if (after == std::begin(kFoldingRuns)) return code;
+  const FoldingRun& run = *std::prev(after);
+  const char32_t offset = code - run.first;
+  if (offset % run.stride != 0 || offset / run.stride >= run.count) return code;
+  return static_cast<char32_t>(static_cast<std::int64_t>(code) + run.delta);
 }
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 std::string HeaderKey(std::string_view name) {
   return FoldCase(TrimBlanks(name));
@@ -77,14 +56,13 @@ std::string FoldCase(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
-    const std::optional<Decoded> decoded = DecodeOne(text);
-    if (!decoded) {
-      out += text[0];
-      text.remove_prefix(1);
-      continue;
+    const Utf8Decoded decoded = DecodeUtf8(text);
+    if (decoded.kind == Utf8Sequence::Valid) {
+      AppendUtf8(out, Fold(decoded.code));
+    } else {
+      out.append(text.substr(0, decoded.length));  // kept as it is
     }
-    AppendUtf8(out, Lower(decoded->code));
-    text.remove_prefix(decoded->length);
+    text.remove_prefix(decoded.length);
   }
   return out;
 }

@@ -8,12 +8,10 @@
 
 namespace kvo {
 
-// `text` (UTF-8) with every letter in lower case, by Unicode's simple case mapping. Bytes that
-// are not valid UTF-8 are kept as they are. Example: "Věk " gives "věk ", "ŽENA" gives "žena".
+// `text` (UTF-8) case folded by Unicode's simple case folding, the same on every platform and
+// in every locale. Bytes that are not valid UTF-8 are kept as they are. Example: "Věk " gives
+// "věk ", "ŽENA" gives "žena".
 std::string FoldCase(std::string_view text);
-
-// Appends the UTF-8 bytes of one code point (below 0x110000) to `out`.
-void AppendUtf8(std::string& out, char32_t code);
 
 // `text` without the spaces and tabs around it, as cells and column names are read. Inline: it
 // runs for every cell of a cohort.

@@ -8,6 +8,13 @@
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <version>
+
+// A library without std::from_chars for a double (libc++ 19, Apple's libc++) gets the correctly
+// rounding reader that GCC's and LLVM's own are built on.
+#if !defined(__cpp_lib_to_chars)
+#include <fast_float/fast_float.h>
+#endif
 
 #include "model/single.h"
 
@@ -33,9 +40,14 @@ inline std::size_t SkipDigits(std::string_view text, std::size_t pos) {
     decimal += '.';
     decimal += fracDigits;
   }
+#if defined(__cpp_lib_to_chars)
+  namespace reader = std;
+#else
+  namespace reader = fast_float;
+#endif
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(decimal.data(), decimal.data() + decimal.size(), value,
-                                         std::chars_format::fixed);
+  const auto [end, ec] = reader::from_chars(decimal.data(), decimal.data() + decimal.size(), value,
+                                            reader::chars_format::fixed);
   if (ec == std::errc::result_out_of_range) {
     // Without an exponent, only a long integer part can overflow; anything else underflows.
     const bool overflow = intDigits.find_first_not_of('0') != std::string_view::npos;

@@ -17,15 +17,22 @@ PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # To build and check the R package (scripts/r_package.sh); without recommends, R's
 # recommended packages and its LaTeX and documentation tools stay off the machine.
 # survival checks the validation; knitr, rmarkdown and pandoc build the vignette, and qpdf lets
-# the check look at the size of its files.
+# the check look at the size of its files. The package carries fast_float's headers for
+# libraries without std::from_chars for a double.
 R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven r-cran-survival
-  r-cran-knitr r-cran-rmarkdown pandoc qpdf)
-# To run every test as well; lintian and hardening-check (devscripts) check the packages.
+  r-cran-knitr r-cran-rmarkdown pandoc qpdf libfast-float-dev)
+# To run every test as well; lintian and hardening-check (devscripts) check the packages, and
+# unicode-data the committed case-folding table.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
   "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi
   "${R_PACKAGES[@]}" python3-pytest python3-pandas python3-dask python3-matplotlib
-  python3-distributed)
+  python3-distributed unicode-data)
+
+# To build and run the core's tests with the other platforms' toolchains in CI
+# (scripts/other_toolchains.sh): MinGW-w64 and wine, Clang with libc++, GoogleTest's sources.
+OTHER_TOOLCHAIN_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 clang-19
+  libc++-19-dev libc++abi-19-dev googletest libfast-float-dev unicode-data python3)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {

@@ -22,15 +22,21 @@ cp -R "$ROOT/tests/cases" "$stage/tests/testthat/cases"
 # validation statistics of kvo_validation. Each source is copied flat into src/,
 # where R compiles every .cpp, and each header it includes keeps its folder.
 mapfile -t sources < <(sed -n '/^add_library(kvo_\(core\|validation\)/,/)/p' "$ROOT/CMakeLists.txt" |
-  grep -oE '[a-z_]+/[a-z_]+\.cpp')
+  grep -oE '[a-z0-9_]+/[a-z0-9_]+\.cpp')
 for source in "${sources[@]}"; do cp "$ROOT/$source" "$stage/src/${source//\//_}"; done
 mapfile -t headers < <(cd "$ROOT" && for source in "${sources[@]}" r/src/*.cpp; do
-  g++ -std=c++20 -MM -MG -I. "$source"; done | tr ' \\' '\n\n' | grep -E '^[a-z_]+/[a-z_]+\.h$' |
+  g++ -std=c++20 -MM -MG -I. "$source"; done | tr ' \\' '\n\n' | grep -E '^[a-z0-9_]+/[a-z0-9_]+\.(h|inc)$' |
   sort -u)
 for header in "${headers[@]}"; do
   mkdir -p "$stage/src/$(dirname "$header")"
   cp "$ROOT/$header" "$stage/src/$header"
 done
+
+# Where the C++ library lacks std::from_chars for a double (libc++, Apple's), the core reads long
+# numbers with fast_float: its headers go along, with their licence.
+mkdir -p "$stage/src/fast_float"
+cp /usr/include/fast_float/*.h "$stage/src/fast_float/"
+cp /usr/share/doc/libfast-float-dev/copyright "$stage/src/fast_float/LICENSE"
 
 cd "$out"
 R CMD build stage/rizikoinfarktu

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# CI: the core's tests built by the other platforms' toolchains, in build/<toolchain>:
+#   mingw-w64      Windows x86-64 (GCC and libstdc++, as R's Windows tools), run under wine
+#   clang-libcxx   Clang with libc++ (macOS's C++ library), run here
+# Each build's GoogleTest is made from Debian's sources by the same compiler.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+"$ROOT/scripts/ensure-packages.sh" "${OTHER_TOOLCHAIN_PACKAGES[@]}"
+
+# A wine of its own, made on first use; without the .NET and HTML engines it would offer to
+# download, and without its chatter.
+export WINEPREFIX="$ROOT/build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+for toolchain in mingw-w64 clang-libcxx; do
+  dir="$ROOT/build/$toolchain"
+  configure_and_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/$toolchain.cmake" \
+    -DKVO_CORE_ONLY=ON -DKVO_WERROR=ON
+  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+done
