@@ -169,6 +169,35 @@ std::string HorizonColumnName(double years) {
   return "p" + NumberAsTyped(years);
 }
 
+std::string HorizonsOutsideFitText(std::span<const double> years) {
+  std::string outside;
+  std::size_t count = 0;
+  for (const double y : years) {
+    if (!HorizonOutsideFit(y)) continue;
+    outside += (count++ == 0 ? "" : ", ") + NumberAsTyped(y);
+  }
+  if (count == 0) return {};
+  return (count == 1 ? "the horizon " + outside + " lies" : "the horizons " + outside + " lie") +
+         " outside " + NumberAsTyped(kFirstFittedYears) + "-" + NumberAsTyped(kLastFittedYears) +
+         " years, the follow-up on which the equation was fitted";
+}
+
+std::string RowWarningLine(RowWarning warning, std::uint64_t rows) {
+  std::string line = std::to_string(rows) + (rows == 1 ? " row " : " rows ");
+  switch (warning) {
+    case kAgeOutsideFit:
+      return line + "aged outside " + std::to_string(kFirstFittedAge) + "-" +
+             std::to_string(kLastFittedAge) + ", the ages the equation was fitted on";
+    case kCholLooksMmol:
+      return line + "with tc below " + std::to_string(kLowestTcMgPerDl) + " or hdl below " +
+             std::to_string(kLowestHdlMgPerDl) + " mg/dl, values that look like mmol/l";
+    case kCholLooksMgPerDl:
+      return line + "with tc above " + NumberAsTyped(kHighestTcMmol) + " or hdl above " +
+             NumberAsTyped(kHighestHdlMmol) + " mmol/l, values that look like mg/dl";
+  }
+  return line;
+}
+
 RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexcept {
   RowReport row;
   row.inputs = inputs;

@@ -18,10 +18,11 @@ cp -R "$ROOT/r" "$stage"
 # The tables of cases that the C++ and Python tests read too.
 cp -R "$ROOT/tests/cases" "$stage/tests/testthat/cases"
 
-# The core is the kvo_core library of CMakeLists.txt, the one list of its sources. Each source is copied flat into src/,
+# The core is the kvo_core library of CMakeLists.txt, the one list of its sources, and the
+# threads' driver kvo_parallel beside it. Each source is copied flat into src/,
 # where R compiles every .cpp, and each header it includes keeps its folder.
-mapfile -t sources < <(sed -n '/^add_library(kvo_core/,/)/p' "$ROOT/CMakeLists.txt" |
-  grep -oE '[a-z_]+/[a-z_]+\.cpp')
+mapfile -t sources < <({ sed -n '/^add_library(kvo_core/,/)/p' "$ROOT/CMakeLists.txt"
+  grep '^add_library(kvo_parallel' "$ROOT/CMakeLists.txt"; } | grep -oE '[a-z_]+/[a-z_]+\.cpp')
 for source in "${sources[@]}"; do cp "$ROOT/$source" "$stage/src/${source//\//_}"; done
 mapfile -t headers < <(cd "$ROOT" && for source in "${sources[@]}" r/src/rizikoinfarktu.cpp; do
   g++ -std=c++20 -MM -MG -I. "$source"; done | tr ' \\' '\n\n' | grep -E '^[a-z_]+/[a-z_]+\.h$' |
