@@ -1,0 +1,48 @@
+"""Ctrl-C during a long report(): KeyboardInterrupt within a fraction of a second, and the
+interpreter goes on. The call runs in a child process, which is sent SIGINT."""
+
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+import time
+
+import pytest
+
+# About a minute's work on one thread, on inputs that take no memory (a stride of 0); the
+# outputs are only touched as far as the work gets.
+CHILD = textwrap.dedent("""
+    import sys
+    import numpy as np
+    import riziko_infarktu as ri
+
+    rows = 10**8
+    age = np.broadcast_to(np.float64(55), (rows,))
+    print("started", flush=True)
+    try:
+        ri.report(age, 1, 240, 45, 1, 130, 0, 0, threads=1)
+        print("finished", flush=True)
+    except KeyboardInterrupt:
+        print("interrupted", flush=True)
+    print(ri.report(55, 1, 240, 45, 1, 130, 0, 0).status_text(), flush=True)
+""")
+
+# Generous, so that a loaded machine does not fail the test; the latency itself is printed by
+# bench/python/interrupt_bench.py.
+GUARD_SECONDS = 10
+
+
+@pytest.mark.skipif(os.name != "posix", reason="sends SIGINT")
+def test_ctrl_c_interrupts_a_long_report_and_the_interpreter_goes_on():
+    child = subprocess.Popen([sys.executable, "-c", CHILD], stdout=subprocess.PIPE, text=True)
+    try:
+        assert child.stdout.readline().strip() == "started"
+        time.sleep(1)  # well inside the call
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=GUARD_SECONDS)
+    finally:
+        child.kill()
+        child.wait()
+    assert out.split() == ["interrupted", "ok"]
+    assert child.returncode == 0
