@@ -161,6 +161,8 @@ std::string RowWarningLineOf(std::size_t warning, std::uint64_t count) {
   return RowWarningLine(kRowWarnings[warning], count);
 }
 
+constexpr std::size_t kRowsBetweenSignalChecks = 4096;
+
 // The thirteen texts of every row, None where the row is not ok.
 py::list Texts(const std::vector<py::array>& inputs, std::size_t rows, bool mmol, bool windowRules,
                double maleCode, double femaleCode, const std::string& decimal) {
@@ -170,6 +172,10 @@ py::list Texts(const std::vector<py::array>& inputs, std::size_t rows, bool mmol
   for (py::list& list : texts) list = py::list(rows);
   std::array<double, kInputFieldCount> row{};
   for (std::size_t r = 0; r < rows; ++r) {
+    // Texts are made with the lock held: Ctrl-C is seen every few thousand rows.
+    if (r % kRowsBetweenSignalChecks == 0 && PyErr_CheckSignals() != 0) {
+      throw py::error_already_set();
+    }
     for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = ValueAt(columns[i], r);
     const RowTexts report = ReportRowTexts(row, rules, decimal);
     for (std::size_t k = 0; k < kReportTextCount; ++k) {

@@ -155,6 +155,8 @@ SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount, SEXP 
   return out;
 }
 
+constexpr std::size_t kRowsBetweenInterruptChecks = 4096;
+
 SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP decimalSeparator) {
   const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
   const InputColumns inputs = InputColumnsOf(columns);
@@ -176,6 +178,8 @@ SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP decimalSeparator) {
 
   std::array<double, kInputFieldCount> row{};
   for (std::size_t r = 0; r < rows; ++r) {
+    // One thread, R's own: R's check may jump away here, and cpp11 unwinds this frame.
+    if (r % kRowsBetweenInterruptChecks == 0) cpp11::check_user_interrupt();
     for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = kvo::ValueAt(inputs[i], r);
     const kvo::RowTexts report = kvo::ReportRowTexts(row, inputRules, separator);
     statusOut[r] = report.report.status + 1;

@@ -1,8 +1,14 @@
-# Ctrl-C during a long kvo_report(): R's interrupt within a second, the threads stopped, and the
+# Ctrl-C during a long call: R's interrupt within a second, the threads stopped, and the
 # session goes on. The call runs in a child R, which is sent SIGINT.
 
-test_that("an interrupt stops a long report and leaves the session usable", {
-  skip_on_os("windows")  # no SIGINT to send
+# About a minute's work each: kvo_report() on threads, kvo_texts() on R's own.
+calls <- list(
+  kvo_report = c("age <- rep.int(55L, 6e7)", "kvo_report(age, 1, 240, 45, 1, 130, 0, 0)"),
+  kvo_texts = c("age <- rep.int(55L, 1e6)", "kvo_texts(age, 1, 240, 45, 1, 130, 0, 0)"))
+
+# What the child says after SIGINT during the call `call[2]`: "interrupted ok" when the call
+# ended with R's interrupt and the session went on.
+interrupted_child <- function(call) {
   dir <- tempfile("interrupt")
   dir.create(dir)
   on.exit(unlink(dir, recursive = TRUE), add = TRUE)
@@ -15,10 +21,10 @@ test_that("an interrupt stops a long report and leaves the session usable", {
   writeLines(c(
     sprintf('library(rizikoinfarktu, lib.loc = "%s")', dirname(find.package("rizikoinfarktu"))),
     "options(rizikoinfarktu.threads = 2L)",
-    "age <- rep.int(55L, 6e7)",  # about a minute's work
+    call[1L],
     put("as.character(Sys.getpid())", pid_file),
-    'result <- tryCatch({ kvo_report(age, 1, 240, 45, 1, 130, 0, 0); "finished" },',
-    '                   interrupt = function(e) "interrupted")',
+    sprintf('result <- tryCatch({ %s; "finished" }, interrupt = function(e) "interrupted")',
+            call[2L]),
     "rm(age)",
     put('paste(result, kvo_report(55, 1, 240, 45, 1, 130, 0, 0)$status)', out_file)),
     script)
@@ -37,6 +43,12 @@ test_that("an interrupt stops a long report and leaves the session usable", {
   # by bench/r/interrupt_bench.R.
   finished <- appears(out_file, 10)
   if (!finished) tools::pskill(pid, tools::SIGKILL)
-  expect_true(finished)
-  expect_identical(readLines(out_file), "interrupted ok")
+  if (finished) readLines(out_file) else "still running"
+}
+
+test_that("an interrupt stops a long call and leaves the session usable", {
+  skip_on_os("windows")  # no SIGINT to send
+  for (name in names(calls)) {
+    expect_identical(interrupted_child(calls[[name]]), "interrupted ok", label = name)
+  }
 })
