@@ -232,12 +232,21 @@ namespace {
 void WriteHorizons(const RowBlock& block, std::size_t r, const RowReport& report) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   const bool ok = report.status == kStatusOk;
-  for (std::size_t h = 0; h < block.horizons.size(); ++h) {
-    float p = kNaN;
-    if (ok && !CalcProbCHDs(report.inputs, block.horizons.subspan(h, 1), std::span(&p, 1))) {
-      p = kNaN;
+  // A few horizons at a time, the person's part of the equation evaluated once for them; one
+  // by one only where some horizon has no finite value.
+  constexpr std::size_t kAtOnce = 16;
+  std::array<float, kAtOnce> p;
+  for (std::size_t first = 0; first < block.horizons.size(); first += kAtOnce) {
+    const std::size_t count = std::min(kAtOnce, block.horizons.size() - first);
+    const std::span<const Horizon> horizons = block.horizons.subspan(first, count);
+    const bool all = ok && CalcProbCHDs(report.inputs, horizons, std::span(p).first(count));
+    for (std::size_t h = 0; h < count; ++h) {
+      if (!all && (!ok || !CalcProbCHDs(report.inputs, horizons.subspan(h, 1),
+                                        std::span(p).subspan(h, 1)))) {
+        p[h] = kNaN;
+      }
+      block.horizonValues[first + h][r] = p[h];
     }
-    block.horizonValues[h][r] = p;
   }
   if (block.mu.empty() && block.sigma.empty()) return;
   const std::optional<Weibull> weibull = ok ? WeibullOf(report.inputs) : std::nullopt;
