@@ -285,6 +285,7 @@ JobOutcome RunReport(const ReportJob& job, const InputRules& rules, unsigned thr
   const std::size_t wanted = std::min<std::size_t>(std::clamp(threads, 1u, kMaxThreads),
                                                    std::max<std::size_t>(queue.Tasks(), 1));
   std::vector<std::thread> helpers;
+  std::exception_ptr failure;
   try {
     helpers.reserve(wanted - 1);
     while (helpers.size() + 1 < wanted) {
@@ -299,15 +300,18 @@ JobOutcome RunReport(const ReportJob& job, const InputRules& rules, unsigned thr
   } catch (const std::system_error&) {
     // Fewer threads than asked for: those that started, and this one, do all the work.
   } catch (const std::bad_alloc&) {
+  } catch (...) {
+    failure = std::current_exception();  // not the starter's to throw: join, then pass it on
   }
   JobOutcome outcome;
-  std::exception_ptr failure;
   try {
-    queue.Work([&] {
-      if (!stop || !stop()) return true;
-      outcome.stopped = true;
-      return false;
-    });
+    if (!failure) {
+      queue.Work([&] {
+        if (!stop || !stop()) return true;
+        outcome.stopped = true;
+        return false;
+      });
+    }
   } catch (...) {
     failure = std::current_exception();  // from the stop callback: join the others first
   }

@@ -157,7 +157,7 @@ TEST(RunReport, FallsBackToTheThreadsThatStart) {
   }
 }
 
-// A stop ends the work early, with every thread joined; rows not reached stay unwritten.
+// A stop ends the work early, with every thread joined when RunReport returns.
 TEST(RunReport, StopsWhenAsked) {
   const auto columns = Cohort(kRows);
   for (const unsigned threads : {1u, 3u}) {
@@ -168,7 +168,10 @@ TEST(RunReport, StopsWhenAsked) {
                                          threads, [&] { return ++asked == 2; });
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(out.status.back(), kUnwritten) << "the last rows are never reached";
+    // Alone, the calling thread never reaches the last rows; other threads may have.
+    if (threads == 1) {
+      EXPECT_EQ(out.status.back(), kUnwritten);
+    }
   }
   Outputs out(kRows);
   EXPECT_THROW(RunReport(JobOf(DoubleColumns(columns), kRows, out), InputRules{}, 3,
