@@ -316,10 +316,10 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     """
     named, rules = _inputs(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
                                 diabetes=diabetes, lvh=lvh), chol_unit, window_rules, sex_codes)
-    years, horizon_names = _horizons(horizons)
     if not isinstance(parameters, (bool, np.bool_)):
         raise TypeError(f"parameters: expected True or False, got {parameters!r}")
     count = _threads(threads)
+    years, horizon_names = _horizons(horizons)
     shape, columns = _broadcast(named)
     rows = int(np.prod(shape, dtype=np.int64))
     status = np.empty(rows, dtype=np.uint8)
