@@ -264,8 +264,18 @@ def _horizons(horizons) -> tuple[list[float], list[str]]:
         raise ValueError(f"horizons: {twice[1:]} years is given twice")
     outside = _core.horizons_outside_fit_text(years)
     if outside:
-        warnings.warn(outside, InputWarning, stacklevel=3)
+        warnings.warn(outside, InputWarning, stacklevel=_callers_level())
     return years, names
+
+
+def _callers_level() -> int:
+    """warnings.warn's stacklevel for the caller's code outside this package, so that a
+    warning of report_frame() points at its call as one of report() does."""
+    level, frame = 1, sys._getframe(1)
+    while frame is not None and frame.f_globals.get("__name__", "").partition(".")[0] == __name__:
+        frame = frame.f_back
+        level += 1
+    return level
 
 
 def _warn_rows(counts) -> None:
@@ -273,7 +283,7 @@ def _warn_rows(counts) -> None:
     for index, (name, rows) in enumerate(zip(_core.ROW_WARNING_NAMES, counts)):
         if rows:
             warnings.warn(_core.row_warning_line(index, rows) + _ADVICE.get(name, ""),
-                          InputWarning, stacklevel=3)
+                          InputWarning, stacklevel=_callers_level())
 
 
 def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",

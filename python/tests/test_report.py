@@ -1,5 +1,6 @@
 """report(): the window's numbers, the statuses, broadcasting, dtypes, missing values, threads."""
 
+import pathlib
 import subprocess
 import sys
 
@@ -212,6 +213,16 @@ def test_other_horizons_lie_between_and_mu_sigma_give_back_p10(cohort):
     np.testing.assert_allclose(p10, r.p10[ok], rtol=0, atol=1e-7)
     with pytest.raises(AttributeError, match="p4"):
         r.p4
+
+
+def test_warnings_point_at_the_callers_line():
+    import warnings
+    df = pd.DataFrame(dict(DEFAULTS, age=80), index=[0])
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        ri.report(**with_(age=80))
+        ri.report_frame(df, horizons=[20])
+    assert [pathlib.Path(w.filename).name for w in caught] == ["test_report.py"] * 3
 
 
 def test_report_frame_has_the_horizons_columns():
