@@ -1,9 +1,10 @@
 # Ctrl-C during a long call: R's interrupt within a second, the threads stopped, and the
 # session goes on. The call runs in a child R, which is sent SIGINT.
 
-# About a minute's work each: kvo_report() on threads, kvo_texts() on R's own.
+# About a minute's work each (half a minute where two threads run 4 million rows a second):
+# kvo_report() on two threads, kvo_texts() on R's own.
 calls <- list(
-  kvo_report = c("age <- rep.int(55L, 6e7)", "kvo_report(age, 1, 240, 45, 1, 130, 0, 0)"),
+  kvo_report = c("age <- rep.int(55L, 1e8)", "kvo_report(age, 1, 240, 45, 1, 130, 0, 0)"),
   kvo_texts = c("age <- rep.int(55L, 1e6)", "kvo_texts(age, 1, 240, 45, 1, 130, 0, 0)"))
 
 # What the child says after SIGINT during the call `call[2]`: "interrupted ok" when the call
