@@ -169,6 +169,35 @@ std::string HorizonColumnName(double years) {
   return "p" + NumberAsTyped(years);
 }
 
+std::string HorizonsOutsideFitText(std::span<const double> years) {
+  std::string outside;
+  std::size_t count = 0;
+  for (const double y : years) {
+    if (!HorizonOutsideFit(y)) continue;
+    outside += (count++ == 0 ? "" : ", ") + NumberAsTyped(y);
+  }
+  if (count == 0) return {};
+  return (count == 1 ? "the horizon " + outside + " lies" : "the horizons " + outside + " lie") +
+         " outside " + NumberAsTyped(kFirstFittedYears) + "-" + NumberAsTyped(kLastFittedYears) +
+         " years, the follow-up on which the equation was fitted";
+}
+
+std::string RowWarningLine(RowWarning warning, std::uint64_t rows) {
+  std::string line = std::to_string(rows) + (rows == 1 ? " row " : " rows ");
+  switch (warning) {
+    case kAgeOutsideFit:
+      return line + "aged outside " + std::to_string(kFirstFittedAge) + "-" +
+             std::to_string(kLastFittedAge) + ", the ages the equation was fitted on";
+    case kCholLooksMmol:
+      return line + "with tc below " + std::to_string(kLowestTcMgPerDl) + " or hdl below " +
+             std::to_string(kLowestHdlMgPerDl) + " mg/dl, values that look like mmol/l";
+    case kCholLooksMgPerDl:
+      return line + "with tc above " + NumberAsTyped(kHighestTcMmol) + " or hdl above " +
+             NumberAsTyped(kHighestHdlMmol) + " mmol/l, values that look like mg/dl";
+  }
+  return line;
+}
+
 RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexcept {
   RowReport row;
   row.inputs = inputs;
@@ -203,12 +232,21 @@ namespace {
 void WriteHorizons(const RowBlock& block, std::size_t r, const RowReport& report) {
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   const bool ok = report.status == kStatusOk;
-  for (std::size_t h = 0; h < block.horizons.size(); ++h) {
-    float p = kNaN;
-    if (ok && !CalcProbCHDs(report.inputs, block.horizons.subspan(h, 1), std::span(&p, 1))) {
-      p = kNaN;
+  // A few horizons at a time, the person's part of the equation evaluated once for them; one
+  // by one only where some horizon has no finite value.
+  constexpr std::size_t kAtOnce = 16;
+  std::array<float, kAtOnce> p;
+  for (std::size_t first = 0; first < block.horizons.size(); first += kAtOnce) {
+    const std::size_t count = std::min(kAtOnce, block.horizons.size() - first);
+    const std::span<const Horizon> horizons = block.horizons.subspan(first, count);
+    const bool all = ok && CalcProbCHDs(report.inputs, horizons, std::span(p).first(count));
+    for (std::size_t h = 0; h < count; ++h) {
+      if (!all && (!ok || !CalcProbCHDs(report.inputs, horizons.subspan(h, 1),
+                                        std::span(p).subspan(h, 1)))) {
+        p[h] = kNaN;
+      }
+      block.horizonValues[first + h][r] = p[h];
     }
-    block.horizonValues[h][r] = p;
   }
   if (block.mu.empty() && block.sigma.empty()) return;
   const std::optional<Weibull> weibull = ok ? WeibullOf(report.inputs) : std::nullopt;

@@ -143,6 +143,16 @@ enum RowWarning : std::uint8_t {
   kCholLooksMmol = 2,     // tc below 20 or hdl below 5 in mg/dl: probably mmol/l
   kCholLooksMgPerDl = 4,  // given as mmol/l, but tc above 20 or hdl above 5: probably mg/dl
 };
+inline constexpr std::size_t kRowWarningCount = 3;
+inline constexpr std::array<RowWarning, kRowWarningCount> kRowWarnings = {
+    kAgeOutsideFit, kCholLooksMmol, kCholLooksMgPerDl};
+// Their names, by which the front ends attach their own advice.
+inline constexpr std::array<std::string_view, kRowWarningCount> kRowWarningNames = {
+    "age_outside_fit", "chol_looks_mmol", "chol_looks_mg_dl"};
+// What the rows that raise a warning have, after their count, for every front end's message:
+// RowWarningLine(kAgeOutsideFit, 3) is "3 rows aged outside 30-74, the ages the equation was
+// fitted on". Each front end adds its own advice on the cholesterol unit.
+std::string RowWarningLine(RowWarning warning, std::uint64_t rows);
 
 // Laboratories report cholesterol in mmol/l; the equation takes mg/dl.
 inline constexpr double kMgPerDlPerMmol = 38.67;
@@ -199,6 +209,9 @@ bool IsHorizon(double years);
 bool HorizonOutsideFit(double years);
 // The column of a horizon: "p" and the number as typed, e.g. "p4", "p7.5".
 std::string HorizonColumnName(double years);
+// The warning for horizons outside the fitted years, or "" when all lie within: "the horizons
+// 2, 15 lie outside 4-12 years, the follow-up on which the equation was fitted".
+std::string HorizonsOutsideFitText(std::span<const double> years);
 
 // The report of inputs that have been read: below_one for the first of age, tc, hdl and sbp
 // below 1, no_result when the equation has no finite result, or ok with the values.

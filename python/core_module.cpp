@@ -17,12 +17,15 @@
 #include "model/folded_text.h"
 #include "model/number_text.h"
 #include "model/report_row.h"
-#include "number_columns.h"
+#include "parallel/row_driver.h"
 
 namespace py = pybind11;
 
 namespace kvo::python {
 namespace {
+
+using kvo::NumberColumn;
+using kvo::NumberType;
 
 std::optional<NumberType> NumberTypeOf(const py::dtype& dtype) {
   const auto size = dtype.itemsize();
@@ -63,7 +66,7 @@ NumberColumn ColumnOf(const py::array& array, std::size_t rows, std::string_view
     throw py::type_error(what + ": unsupported dtype " +
                          py::str(array.dtype()).cast<std::string>());
   }
-  return {static_cast<const char*>(array.data()), array.strides(0), size, *type};
+  return {array.data(), array.strides(0), size, *type};
 }
 
 template <typename T>
@@ -94,20 +97,71 @@ std::array<NumberColumn, kInputFieldCount> InputColumns(const std::vector<py::ar
   return columns;
 }
 
-void Report(const std::vector<py::array>& inputs, py::array status, std::vector<py::array> values,
-            bool mmol, bool windowRules, double maleCode, double femaleCode, unsigned threads) {
-  ReportColumns columns;
-  columns.rows = static_cast<std::size_t>(status.size());
-  columns.inputs = InputColumns(inputs, columns.rows);
-  columns.status = OutputOf<StatusCode>(status, columns.rows, "status");
+// A float32 output, or none where the caller passes None.
+ValueOutput FloatOutput(const py::object& array, std::size_t rows, std::string_view name) {
+  if (array.is_none()) return {};
+  auto out = array.cast<py::array>();
+  return {OutputOf<float>(out, rows, name), false};
+}
+
+ValueOutput DoubleOutput(const py::object& array, std::size_t rows, std::string_view name) {
+  if (array.is_none()) return {};
+  auto out = array.cast<py::array>();
+  return {OutputOf<double>(out, rows, name), true};
+}
+
+// Python's signal handlers run only with the lock held: take it between blocks, so that Ctrl-C
+// raises KeyboardInterrupt within a fraction of a second.
+bool InterruptPending() {
+  const py::gil_scoped_acquire locked;
+  return PyErr_CheckSignals() != 0;
+}
+
+// The report of every row into the caller's arrays (None for a value not wanted), without the
+// lock; gives how many rows raised each warning, in the order of kRowWarnings.
+py::tuple Report(const std::vector<py::array>& inputs, py::array status,
+                 const std::vector<py::object>& values, bool mmol, bool windowRules,
+                 double maleCode, double femaleCode, unsigned threads,
+                 const std::vector<double>& horizons, const std::vector<py::object>& horizonValues,
+                 const py::object& mu, const py::object& sigma) {
+  ReportJob job;
+  job.rows = static_cast<std::size_t>(status.size());
+  job.inputs = InputColumns(inputs, job.rows);
+  job.status.codes = OutputOf<StatusCode>(status, job.rows, "status");
   if (values.size() != kRowValueCount) throw py::value_error("expected ten output columns");
   for (std::size_t k = 0; k < kRowValueCount; ++k) {
-    columns.values[k] = OutputOf<float>(values[k], columns.rows, kValueNames[k]);
+    job.values[k] = FloatOutput(values[k], job.rows, kValueNames[k]);
   }
+  if (horizonValues.size() != horizons.size()) throw py::value_error("one output per horizon");
+  std::vector<ValueOutput> horizonOut;
+  for (std::size_t h = 0; h < horizons.size(); ++h) {
+    if (!IsHorizon(horizons[h])) throw py::value_error("horizons: not a positive number");
+    horizonOut.push_back(FloatOutput(horizonValues[h], job.rows, "horizon"));
+  }
+  job.horizons = horizons;
+  job.horizonValues = horizonOut;
+  job.mu = DoubleOutput(mu, job.rows, "mu");
+  job.sigma = DoubleOutput(sigma, job.rows, "sigma");
+  if (threads < 1 || threads > kMaxThreads) throw py::value_error("threads: out of range");
   const InputRules rules = RulesOf(mmol, windowRules, maleCode, femaleCode);
-  py::gil_scoped_release unlocked;
-  ReportColumnsOnThreads(columns, rules, threads);
+  JobOutcome outcome;
+  {
+    const py::gil_scoped_release unlocked;
+    outcome = RunReport(job, rules, threads, InterruptPending);
+  }
+  if (outcome.stopped) throw py::error_already_set();  // KeyboardInterrupt, from the handler
+  py::tuple counts(kRowWarningCount);
+  for (std::size_t w = 0; w < kRowWarningCount; ++w) counts[w] = outcome.warnings[w];
+  return counts;
 }
+
+// The warning of `count` rows in words, for each warning in the order of kRowWarnings.
+std::string RowWarningLineOf(std::size_t warning, std::uint64_t count) {
+  if (warning >= kRowWarningCount) throw py::value_error("no such warning");
+  return RowWarningLine(kRowWarnings[warning], count);
+}
+
+constexpr std::size_t kRowsBetweenSignalChecks = 4096;
 
 // The thirteen texts of every row, None where the row is not ok.
 py::list Texts(const std::vector<py::array>& inputs, std::size_t rows, bool mmol, bool windowRules,
@@ -118,6 +172,10 @@ py::list Texts(const std::vector<py::array>& inputs, std::size_t rows, bool mmol
   for (py::list& list : texts) list = py::list(rows);
   std::array<double, kInputFieldCount> row{};
   for (std::size_t r = 0; r < rows; ++r) {
+    // Texts are made with the lock held: Ctrl-C is seen every few thousand rows.
+    if (r % kRowsBetweenSignalChecks == 0 && PyErr_CheckSignals() != 0) {
+      throw py::error_already_set();
+    }
     for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = ValueAt(columns[i], r);
     const RowTexts report = ReportRowTexts(row, rules, decimal);
     for (std::size_t k = 0; k < kReportTextCount; ++k) {
@@ -278,8 +336,19 @@ PYBIND11_MODULE(_core, m) {
   m.attr("INPUT_NAMES") = TupleOf(kvo::kInputNames);
   m.attr("VALUE_NAMES") = TupleOf(kvo::kValueNames);
   m.attr("TEXT_NAMES") = TupleOf(kvo::kReportTextNames);
+  m.attr("MAX_THREADS") = kvo::kMaxThreads;
+  m.attr("REPORT_HORIZONS") = py::tuple(py::cast(kvo::kReportHorizons));
+  m.attr("ROW_WARNING_NAMES") = TupleOf(kvo::kRowWarningNames);
   m.def("report", &Report, py::arg("inputs"), py::arg("status"), py::arg("values"), py::arg("mmol"),
-        py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"), py::arg("threads"));
+        py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"), py::arg("threads"),
+        py::arg("horizons"), py::arg("horizon_values"), py::arg("mu"), py::arg("sigma"));
+  m.def("row_warning_line", &RowWarningLineOf, py::arg("warning"), py::arg("rows"));
+  m.def("is_horizon", &kvo::IsHorizon, py::arg("years"));
+  m.def("horizon_column_name", &kvo::HorizonColumnName, py::arg("years"));
+  m.def(
+      "horizons_outside_fit_text",
+      [](const std::vector<double>& years) { return kvo::HorizonsOutsideFitText(years); },
+      py::arg("years"));
   m.def("texts", &Texts, py::arg("inputs"), py::arg("rows"), py::arg("mmol"),
         py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"), py::arg("decimal"));
   m.def("input_status", &InputStatus, py::arg("field"), py::arg("value"), py::arg("mmol"),

@@ -19,10 +19,11 @@ cp -R "$ROOT/r" "$stage"
 cp -R "$ROOT/tests/cases" "$stage/tests/testthat/cases"
 
 # The core is the kvo_core library of CMakeLists.txt, the one list of its sources, with the
-# validation statistics of kvo_validation. Each source is copied flat into src/,
-# where R compiles every .cpp, and each header it includes keeps its folder.
-mapfile -t sources < <(sed -n '/^add_library(kvo_\(core\|validation\)/,/)/p' "$ROOT/CMakeLists.txt" |
-  grep -oE '[a-z0-9_]+/[a-z0-9_]+\.cpp')
+# validation statistics of kvo_validation and the threads' driver kvo_parallel beside it. Each
+# source is copied flat into src/, where R compiles every .cpp, and each header it includes keeps
+# its folder.
+mapfile -t sources < <(sed -n '/^add_library(kvo_\(core\|validation\|parallel\)/,/)/p' \
+  "$ROOT/CMakeLists.txt" | grep -oE '[a-z0-9_]+/[a-z0-9_]+\.cpp' | sort -u)
 for source in "${sources[@]}"; do cp "$ROOT/$source" "$stage/src/${source//\//_}"; done
 mapfile -t headers < <(cd "$ROOT" && for source in "${sources[@]}" r/src/*.cpp; do
   g++ -std=c++20 -MM -MG -I. "$source"; done | tr ' \\' '\n\n' | grep -E '^[a-z0-9_]+/[a-z0-9_]+\.(h|inc)$' |

@@ -43,6 +43,7 @@ import functools
 import numbers
 import os
 import sys
+import warnings
 
 import numpy as np
 
@@ -51,8 +52,8 @@ from ._frame import report_frame
 from ._validate import Validation, validate
 
 __all__ = ["Report", "report", "report_frame", "texts", "average_risk", "infarct_age",
-           "STATUS_NAMES", "INPUT_NAMES", "VALUE_NAMES", "TEXT_NAMES", "validate", "Validation",
-           "__version__"]
+           "InputWarning", "STATUS_NAMES", "INPUT_NAMES", "VALUE_NAMES", "TEXT_NAMES",
+           "REPORT_HORIZONS", "validate", "Validation", "__version__"]
 
 #: The version of the package, the project's own.
 __version__: str = _validation.VERSION
@@ -65,6 +66,21 @@ INPUT_NAMES: tuple[str, ...] = _core.INPUT_NAMES
 VALUE_NAMES: tuple[str, ...] = _core.VALUE_NAMES
 #: The window's thirteen result boxes, "txtProbCHD_0" ... "txtCHDRisk".
 TEXT_NAMES: tuple[str, ...] = _core.TEXT_NAMES
+#: The report's horizons in years, report()'s default: (4, 6, 8, 10, 12).
+REPORT_HORIZONS: tuple[int, ...] = _core.REPORT_HORIZONS
+# The values that follow the horizons' columns: p10_ideal ... infarct_age.
+_OTHER_VALUES = VALUE_NAMES[len(REPORT_HORIZONS):]
+
+
+class InputWarning(UserWarning):
+    """Rows whose inputs look implausible (ages outside 30-74, cholesterol that looks like the
+    other unit) or horizons outside the years the equation was fitted on; given once per call
+    with the count of rows, as the batch tool gives them. Filter it with the warnings module."""
+
+
+# This module's advice on the cholesterol warnings, by the core's names of the warnings.
+_ADVICE = {"chol_looks_mmol": "; if the data give cholesterol in mmol/l, use chol_unit=\"mmol/l\"",
+           "chol_looks_mg_dl": "; if the data give cholesterol in mg/dl, leave chol_unit at \"mg/dl\""}
 
 _CHOL_UNITS = {"mg/dl": False, "mg": False, "mmol/l": True, "mmol": True}
 # Dtypes read in place; any other numeric dtype is converted to float64 first.
@@ -72,22 +88,51 @@ _READ_IN_PLACE = {"f8", "f4", "i1", "i2", "i4", "i8", "u1", "u2", "u4", "u8", "b
 
 
 class Report:
-    """The report of many rows: ``status`` (uint8 codes into ``status_names``) and ten
-    float32 arrays ``p4 p6 p8 p10 p12 p10_ideal avg_pct rel_ideal rel_avg infarct_age``, all of
-    the broadcast shape of the inputs; the numbers are NaN where the status is not "ok".
+    """The report of many rows: ``status`` (uint8 codes into ``status_names``) and float32
+    arrays, one per horizon (``p4 p6 p8 p10 p12`` by default, ``result["p7.5"]`` for 7.5 years),
+    then ``p10_ideal avg_pct rel_ideal rel_avg infarct_age``, and with ``parameters=True`` the
+    float64 ``mu`` and ``sigma``; all of the broadcast shape of the inputs, NaN where the status
+    is not "ok". ``value_names`` lists them in order; each is an attribute too where its name
+    allows.
 
     >>> r = report([55, 55], [1, 2], 240, [45, float("nan")], 1, 130, 0, 0)
     >>> r.status_text().tolist()
     ['ok', 'missing:hdl']
+    >>> r.value_names[:6]
+    ('p4', 'p6', 'p8', 'p10', 'p12', 'p10_ideal')
     """
 
-    __slots__ = ("status",) + VALUE_NAMES
+    __slots__ = ("status", "_values")
     status_names: tuple[str, ...] = STATUS_NAMES
 
-    def __init__(self, status: np.ndarray, values: list[np.ndarray]) -> None:
+    def __init__(self, status: np.ndarray, values: dict[str, np.ndarray]) -> None:
         self.status = status
-        for name, array in zip(VALUE_NAMES, values):
-            setattr(self, name, array)
+        self._values = values
+
+    @property
+    def value_names(self) -> tuple[str, ...]:
+        """The names of the value arrays, in the order of report_frame()'s columns."""
+        return tuple(self._values)
+
+    def __getattr__(self, name: str) -> np.ndarray:
+        try:
+            return object.__getattribute__(self, "_values")[name]
+        except KeyError:
+            raise AttributeError(f"the report has no {name!r}; it has {', '.join(self._values)}") \
+                from None
+
+    def __getitem__(self, name: str) -> np.ndarray:
+        """An array by name: "status", "p7.5", "p10_ideal", "mu" ..."""
+        if name == "status":
+            return self.status
+        try:
+            return self._values[name]
+        except KeyError:
+            raise KeyError(f"the report has no {name!r}; it has status, "
+                           f"{', '.join(self._values)}") from None
+
+    def __dir__(self):
+        return sorted(set(super().__dir__()) | {n for n in self._values if n.isidentifier()})
 
     def status_text(self) -> np.ndarray:
         """The status of every row as text, e.g. array(['ok', 'missing:hdl'])."""
@@ -104,8 +149,8 @@ class Report:
     def columns(self) -> dict[str, np.ndarray]:
         """The report as named one-dimensional columns: "status" as text, then the numbers."""
         columns = {"status": self.status_text().reshape(-1)}
-        for name in VALUE_NAMES:
-            columns[name] = getattr(self, name).reshape(-1)
+        for name, values in self._values.items():
+            columns[name] = values.reshape(-1)
         return columns
 
     def to_frame(self):
@@ -131,7 +176,11 @@ class Report:
 
 @functools.lru_cache(maxsize=None)
 def _row_type(names: tuple[str, ...]):
-    return collections.namedtuple("ReportRow", names)
+    # A horizon's name such as "p7.5" is no identifier: renamed for the attributes, but _fields
+    # keeps the report's own names, which pandas and _asdict() read.
+    row = collections.namedtuple("ReportRow", names, rename=True)
+    row._fields = names
+    return row
 
 
 def _numbers(name: str, value) -> np.ndarray:
@@ -191,8 +240,11 @@ def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarr
 
 
 def _options(chol_unit: str, window_rules: bool, sex_codes):
-    if chol_unit not in _CHOL_UNITS:
+    if not isinstance(chol_unit, str) or chol_unit not in _CHOL_UNITS:
         raise ValueError(f"chol_unit: expected 'mg/dl' or 'mmol/l', got {chol_unit!r}")
+    if not isinstance(window_rules, (bool, np.bool_)):
+        # A string such as "no" would be true: only a bool says which rules are meant.
+        raise TypeError(f"window_rules: expected True or False, got {window_rules!r}")
     try:
         male, female = sex_codes
     except (TypeError, ValueError):
@@ -247,15 +299,60 @@ def _inputs(named: dict[str, object], chol_unit, window_rules, sex_codes):
 
 
 def _threads(threads) -> int:
+    most = _core.MAX_THREADS
     if threads is None:
-        return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 1
-    if isinstance(threads, bool) or not isinstance(threads, (int, np.integer)) or threads < 1:
-        raise ValueError(f"threads: expected a whole number from 1, got {threads!r}")
+        cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+        return min(cores or 1, most)
+    if isinstance(threads, (bool, np.bool_)) or not isinstance(threads, (int, np.integer)):
+        raise TypeError(f"threads: expected a whole number from 1 to {most}, got {threads!r}")
+    if not 1 <= threads <= most:
+        raise ValueError(f"threads: expected a whole number from 1 to {most}, got {threads!r}")
     return int(threads)
 
 
+def _horizons(horizons) -> tuple[list[float], list[str]]:
+    """The horizons as floats and their column names, checked; warns of any outside the years
+    the equation was fitted on."""
+    values = [horizons] if np.ndim(horizons) == 0 else list(np.asarray(horizons, dtype=object).flat)
+    if not values:
+        raise ValueError("horizons: expected at least one number of years")
+    for value in values:
+        if isinstance(value, (bool, np.bool_)) or not isinstance(value, numbers.Real):
+            raise TypeError(f"horizons: expected numbers of years, got {value!r}")
+        if not _core.is_horizon(float(value)):
+            raise ValueError(f"horizons: expected positive numbers of years, got {value!r}")
+    years = [float(v) for v in values]
+    names = [_core.horizon_column_name(y) for y in years]
+    twice = next((n for i, n in enumerate(names) if n in names[:i]), None)
+    if twice is not None:
+        raise ValueError(f"horizons: {twice[1:]} years is given twice")
+    outside = _core.horizons_outside_fit_text(years)
+    if outside:
+        warnings.warn(outside, InputWarning, stacklevel=_callers_level())
+    return years, names
+
+
+def _callers_level() -> int:
+    """warnings.warn's stacklevel for the caller's code outside this package, so that a
+    warning of report_frame() points at its call as one of report() does."""
+    level, frame = 1, sys._getframe(1)
+    while frame is not None and frame.f_globals.get("__name__", "").partition(".")[0] == __name__:
+        frame = frame.f_back
+        level += 1
+    return level
+
+
+def _warn_rows(counts) -> None:
+    """The core's warnings of the rows, once each with its count of rows."""
+    for index, (name, rows) in enumerate(zip(_core.ROW_WARNING_NAMES, counts)):
+        if rows:
+            warnings.warn(_core.row_warning_line(index, rows) + _ADVICE.get(name, ""),
+                          InputWarning, stacklevel=_callers_level())
+
+
 def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
-           window_rules=False, sex_codes=(1, 2), threads=None) -> Report:
+           window_rules=False, sex_codes=(1, 2), horizons=REPORT_HORIZONS, parameters=False,
+           threads=None) -> Report:
     """The window's report for every row of the eight inputs.
 
     The inputs are numpy arrays of any numeric dtype, pandas Series (nullable integers with
@@ -265,10 +362,21 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     "out_of_range:NAME", and so is a sex other than the two ``sex_codes`` or a smoking,
     diabetes or lvh other than 0 and 1 (``window_rules=True`` takes any integer, as the window
     does); an age, tc, hdl or sbp below 1 is "below_one:NAME"; "no_result" when the equation has
-    no finite result. ``chol_unit="mmol/l"`` multiplies tc and hdl by 38.67 first.
+    no finite result. ``chol_unit="mmol/l"`` multiplies tc and hdl by 38.67 first. Rows aged
+    outside 30-74, or whose cholesterol looks like the other unit, raise one InputWarning per
+    call with their count.
 
-    The work runs without the GIL on ``threads`` threads (default: every core this process may
-    use) and makes no Python object per row.
+    ``horizons`` are the years of the probability columns, named "p" and the number ("p4",
+    "p7.5"); any positive number of years, whole years giving the window's bits. The equation
+    was fitted on 4 to 12 years of follow-up: a horizon outside raises an InputWarning.
+    ``parameters=True`` adds each row's ``mu`` and ``sigma`` (float64), from which the
+    probability within t years is, as the core computes it in double precision,
+    ``p = 1 - exp(-(2.718282 ** ((log(t) - mu) / sigma)))``, where the base is the single
+    precision 2.718282 (2.7182819843...), not e.
+
+    The work runs without the GIL on ``threads`` threads, 1 to 1024 (default: every core this
+    process may use), and makes no Python object per row. Ctrl-C stops it within a fraction of
+    a second with KeyboardInterrupt.
 
     >>> r = report(age=[55, 60, 55], sex=[1, 2, 3], tc=240, hdl=45, smoking=1, sbp=130,
     ...            diabetes=0, lvh=0)
@@ -276,15 +384,30 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     ['ok', 'ok', 'out_of_range:sex']
     >>> r.p10
     array([0.19199498, 0.15330231,        nan], dtype=float32)
+    >>> r = report(55, 1, 240, 45, 1, 130, 0, 0, horizons=[7.5], parameters=True)
+    >>> float(r["p7.5"]), round(float(r.mu), 6), round(float(r.sigma), 6)
+    (0.14320631325244904, 3.685166, 0.894535)
     """
     named, rules = _inputs(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
                                 diabetes=diabetes, lvh=lvh), chol_unit, window_rules, sex_codes)
+    if not isinstance(parameters, (bool, np.bool_)):
+        raise TypeError(f"parameters: expected True or False, got {parameters!r}")
+    count = _threads(threads)
+    years, horizon_names = _horizons(horizons)
     shape, columns = _broadcast(named)
     rows = int(np.prod(shape, dtype=np.int64))
     status = np.empty(rows, dtype=np.uint8)
-    values = [np.empty(rows, dtype=np.float32) for _ in VALUE_NAMES]
-    _core.report(columns, status, values, *rules, _threads(threads))
-    return Report(status.reshape(shape), [v.reshape(shape) for v in values])
+    values = {name: np.empty(rows, dtype=np.float32) for name in horizon_names + list(_OTHER_VALUES)}
+    weibull = {name: np.empty(rows, dtype=np.float64) if parameters else None
+               for name in ("mu", "sigma")}
+    # The report's own p4 ... p12 are outputs only as horizons.
+    outputs = [values.get(name) if name in _OTHER_VALUES else None for name in VALUE_NAMES]
+    counts = _core.report(columns, status, outputs, *rules, count, years,
+                          [values[name] for name in horizon_names], weibull["mu"], weibull["sigma"])
+    _warn_rows(counts)
+    if parameters:
+        values.update(weibull)
+    return Report(status.reshape(shape), {n: v.reshape(shape) for n, v in values.items()})
 
 
 def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_unit="mg/dl",

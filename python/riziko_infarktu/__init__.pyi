@@ -13,6 +13,9 @@ INPUT_NAMES: tuple[str, ...]
 VALUE_NAMES: tuple[str, ...]
 TEXT_NAMES: tuple[str, ...]
 __version__: str
+REPORT_HORIZONS: tuple[int, ...]
+
+class InputWarning(UserWarning): ...
 
 class Report:
     status_names: tuple[str, ...]
@@ -27,6 +30,11 @@ class Report:
     rel_ideal: npt.NDArray[np.float32]
     rel_avg: npt.NDArray[np.float32]
     infarct_age: npt.NDArray[np.float32]
+    mu: npt.NDArray[np.float64]
+    sigma: npt.NDArray[np.float64]
+    @property
+    def value_names(self) -> tuple[str, ...]: ...
+    def __getitem__(self, name: str) -> npt.NDArray[Any]: ...
     def status_text(self) -> npt.NDArray[np.str_]: ...
     @property
     def ok(self) -> npt.NDArray[np.bool_]: ...
@@ -48,6 +56,8 @@ def report(
     chol_unit: _CholUnit = "mg/dl",
     window_rules: bool = False,
     sex_codes: tuple[float, float] = (1, 2),
+    horizons: float | Sequence[float] = (4, 6, 8, 10, 12),
+    parameters: bool = False,
     threads: int | None = None,
 ) -> Report: ...
 def report_frame(
@@ -59,6 +69,8 @@ def report_frame(
     chol_unit: _CholUnit = "mg/dl",
     window_rules: bool = False,
     sex_codes: tuple[float, float] = (1, 2),
+    horizons: float | Sequence[float] = (4, 6, 8, 10, 12),
+    parameters: bool = False,
     threads: int | None = None,
 ) -> Any: ...
 def texts(

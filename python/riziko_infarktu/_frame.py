@@ -72,12 +72,14 @@ def report_frame(df, columns=None, set=None, id=None, **options):
     regard to case or surrounding blanks. ``columns={"tc": "TOTCHOL"}`` takes an input from
     another column, ``set={"lvh": 0}`` gives every row one value, and ``id="RANDID"`` copies a
     column into the result. ``options`` are report()'s (chol_unit, window_rules, sex_codes,
-    threads). A missing column, one that the frame has twice, an input given twice, or a set
-    value beside a column of that name is a KeyError that lists the frame's columns.
+    horizons, parameters, threads). A missing column, one that the frame has twice, an input
+    given twice, or a set value beside a column of that name is a KeyError that lists the
+    frame's columns.
 
     The result has the frame's index and the columns: the id column (when asked for), then
-    ``status`` as a pandas Categorical whose categories are all the statuses, then the ten
-    float32 columns p4 ... infarct_age, NaN where the status is not "ok".
+    ``status`` as a pandas Categorical whose categories are all the statuses, then report()'s
+    arrays (by default the ten float32 columns p4 ... infarct_age), NaN where the status is
+    not "ok".
 
     >>> import pandas as pd
     >>> df = pd.DataFrame({"RANDID": [2448, 9428], "SEX": [1, 1], "AGE": [39, 48],
@@ -92,7 +94,7 @@ def report_frame(df, columns=None, set=None, id=None, **options):
     """
     import pandas as pd
 
-    from . import report, STATUS_NAMES, VALUE_NAMES
+    from . import report, STATUS_NAMES
 
     headers = [str(h) for h in df.columns]
     plan = _plan(headers, columns, set)
@@ -118,6 +120,6 @@ def report_frame(df, columns=None, set=None, id=None, **options):
                              "rename it first")
         out[name] = df.iloc[:, position].array  # its own dtype, no alignment
     out["status"] = pd.Categorical.from_codes(result.status, categories=list(STATUS_NAMES))
-    for name in VALUE_NAMES:
-        out[name] = getattr(result, name)
+    for name in result.value_names:
+        out[name] = result[name]
     return pd.DataFrame(out, index=df.index)

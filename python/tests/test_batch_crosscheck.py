@@ -3,6 +3,7 @@ same status and the same bits in every row."""
 
 import os
 import subprocess
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -50,7 +51,16 @@ def test_the_batch_tool_and_report_frame_agree_bit_for_bit(tmp_path):
 
     # round_trip: pandas' own fast parser is not correctly rounded, the tool's is.
     df = pd.read_csv(source, float_precision="round_trip")
-    ours = ri.report_frame(df, id="ID", chol_unit="mmol/l")
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        ours = ri.report_frame(df, id="ID", chol_unit="mmol/l")
+    # The same count of rows aged outside the fitted ages, in the tool's words too.
+    age_warnings = [str(w.message) for w in caught if "aged outside" in str(w.message)]
+    assert len(age_warnings) == 1
+    loud = subprocess.run([TOOL, "--chol-unit", "mmol", str(source)], capture_output=True,
+                          text=True)
+    assert any(line.endswith(f"warning: {age_warnings[0]}") for line in loud.stderr.splitlines()), \
+        loud.stderr
 
     assert (tool["ID"].astype(int) == ours["ID"]).all()
     assert (tool["status"] == ours["status"].astype(str)).all()

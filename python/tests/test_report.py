@@ -1,5 +1,6 @@
 """report(): the window's numbers, the statuses, broadcasting, dtypes, missing values, threads."""
 
+import pathlib
 import subprocess
 import sys
 
@@ -157,10 +158,104 @@ def test_what_is_not_numbers_is_a_type_error_naming_the_input(value, message):
     (dict(sex_codes=(1, 1)), "sex_codes"),
     (dict(sex_codes=("M", "F")), "sex_codes"),
     (dict(threads=0), "threads"),
+    (dict(threads=2**40), "^threads: expected a whole number from 1 to 1024"),
+    (dict(threads=1025), "^threads"),
+    (dict(horizons=[10, 0]), "^horizons: expected positive"),
+    (dict(horizons=[float("nan")]), "^horizons: expected positive"),
+    (dict(horizons=[4, 4.0]), "^horizons: 4 years is given twice"),
+    (dict(horizons=[]), "^horizons"),
 ])
 def test_wrong_options_name_the_option(options, message):
     with pytest.raises(ValueError, match=message):
         ri.report(**DEFAULTS, **options)
+
+
+# An option of the wrong type is refused, never taken for its truth value or converted.
+@pytest.mark.parametrize("options, message", [
+    (dict(window_rules="no"), "^window_rules: expected True or False, got 'no'"),
+    (dict(window_rules=None), "^window_rules"),
+    (dict(parameters="yes"), "^parameters"),
+    (dict(threads=2.0), "^threads"),
+    (dict(threads=True), "^threads"),
+    (dict(horizons=["10"]), "^horizons: expected numbers"),
+    (dict(horizons=[True]), "^horizons"),
+])
+def test_options_of_the_wrong_type_name_the_option(options, message):
+    with pytest.raises(TypeError, match=message):
+        ri.report(**DEFAULTS, **options)
+
+
+def test_window_rules_take_numpy_bools():
+    assert ri.report(**with_(sex=3), window_rules=np.bool_(True)).status_text() == "ok"
+
+
+def test_whole_year_horizons_give_the_reports_bits(cohort):
+    default = ri.report(**cohort)
+    for horizons in ([4, 6, 8, 10, 12], [12.0, 4.0], np.array([10], dtype=np.int16), 8):
+        r = ri.report(**cohort, horizons=horizons)
+        for years in np.atleast_1d(horizons):
+            name = f"p{int(years)}"
+            assert (bits(r[name]) == bits(getattr(default, name))).all(), name
+        assert (bits(r.infarct_age) == bits(default.infarct_age)).all()
+        assert (r.status == default.status).all()  # the status does not depend on the horizons
+
+
+def test_other_horizons_lie_between_and_mu_sigma_give_back_p10(cohort):
+    r = ri.report(**cohort, horizons=[6, 7.5, 8, 10], parameters=True)
+    assert r.value_names == ("p6", "p7.5", "p8", "p10", "p10_ideal", "avg_pct", "rel_ideal",
+                             "rel_avg", "infarct_age", "mu", "sigma")
+    ok = r.ok
+    assert ok.sum() > len(ok) // 2
+    assert (r["p6"][ok] < r["p7.5"][ok]).all() and (r["p7.5"][ok] < r["p8"][ok]).all()
+    assert r.mu.dtype == np.float64 and np.isnan(r.mu[~ok]).all() and np.isnan(r["p7.5"][~ok]).all()
+    u = (np.log(10.0) - r.mu[ok]) / r.sigma[ok]
+    p10 = 1.0 - np.exp(-np.power(float(np.float32(2.718282)), u))
+    np.testing.assert_allclose(p10, r.p10[ok], rtol=0, atol=1e-7)
+    with pytest.raises(AttributeError, match="p4"):
+        r.p4
+
+
+def test_warnings_point_at_the_callers_line():
+    import warnings
+    df = pd.DataFrame(dict(DEFAULTS, age=80), index=[0])
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        ri.report(**with_(age=80))
+        ri.report_frame(df, horizons=[20])
+    assert [pathlib.Path(w.filename).name for w in caught] == ["test_report.py"] * 3
+
+
+def test_report_frame_has_the_horizons_columns():
+    df = pd.DataFrame(dict(DEFAULTS), index=[7])
+    out = ri.report_frame(df, horizons=[7.5, 10], parameters=True)
+    assert list(out.columns) == ["status", "p7.5", "p10", "p10_ideal", "avg_pct", "rel_ideal",
+                                 "rel_avg", "infarct_age", "mu", "sigma"]
+    assert out.loc[7, "p10"] == np.float32(0.19199498)
+
+
+# Each warning once per call with its count of rows, as the batch tool warns; none for
+# plausible rows. Rows whose inputs cannot be read raise none.
+@pytest.mark.parametrize("changes, options, expected", [
+    (dict(age=[25, 80, 55, 81, np.nan]), {}, ["3 rows aged outside 30-74"]),
+    (dict(tc=[6.2, 240], hdl=[1.2, 45]), {},
+     ["1 row with tc below 20 or hdl below 5 mg/dl", 'use chol_unit="mmol/l"']),
+    (dict(tc=[240, 6.2], hdl=[45, 1.2]), dict(chol_unit="mmol/l"),
+     ["1 row with tc above 20 or hdl above 5 mmol/l", 'leave chol_unit at "mg/dl"']),
+    (dict(age=[55, 56]), dict(horizons=[2, 4, 15]),
+     ["the horizons 2, 15 lie outside 4-12 years"]),
+    (dict(age=[55, 56]), {}, []),
+])
+def test_warnings_once_per_call_with_their_counts(changes, options, expected):
+    import warnings
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        ri.report(**with_(**changes), **options)
+    messages = [str(w.message) for w in caught]
+    assert all(w.category is ri.InputWarning for w in caught)
+    assert issubclass(ri.InputWarning, UserWarning)
+    assert len(messages) == (1 if expected else 0), messages
+    for part in expected:
+        assert part in messages[0]
 
 
 def test_threads_split_the_work_without_changing_a_bit(cohort):
@@ -171,6 +266,11 @@ def test_threads_split_the_work_without_changing_a_bit(cohort):
         assert (r.status == one.status).all()
         for name in ri.VALUE_NAMES:
             assert (bits(getattr(r, name)) == bits(getattr(one, name))).all(), name
+
+
+def test_threads_beyond_the_work_or_the_machine_change_nothing():
+    r = ri.report(**with_(age=np.arange(30, 75)), threads=1024)
+    assert r.ok.all()
 
 
 def test_numpy_alone_imports_no_pandas():

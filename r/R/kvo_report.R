@@ -3,26 +3,26 @@
 
 kvo_report <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
                        chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
-                       sex_codes = c(1, 2)) {
+                       sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
+                       parameters = FALSE) {
   inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
                  diabetes = diabetes, lvh = lvh)
-  report_rows(inputs, sprintf("`%s`", names(inputs)),
-              input_rules(match.arg(chol_unit), window_rules, sex_codes))
+  rules <- input_rules(match.arg(chol_unit), window_rules, sex_codes)
+  report_rows(inputs, sprintf("`%s`", names(inputs)), rules, report_columns(horizons, parameters))
 }
 
 kvo_report_df <- function(data, columns = c(), set = c(), id = NULL, ...) {
   if (!is.data.frame(data)) stop("`data` must be a data frame", call. = FALSE)
-  rules <- report_options(...)
-  found <- find_inputs(data, columns, set, rules)
-  report <- report_rows(found$values, found$labels, rules)
+  options <- report_options(...)
+  found <- find_inputs(data, columns, set, options$rules)
+  report <- report_rows(found$values, found$labels, options$rules, options$columns)
   if (is.null(id)) return(report)
   id_column <- find_id(data, id)
   if (.Call(C_kvo_names_a_report_column, enc2utf8(names(data)[id_column]))) {
     stop(sprintf("`id`: the column '%s' has the name of a column of the report; rename it first",
                  names(data)[id_column]), call. = FALSE)
   }
-  out <- c(data[id_column], report)
-  as_kvo_report(new_data_frame(out, nrow(report)), attributes(report))
+  as_kvo_report(new_data_frame(c(data[id_column], report), nrow(report)), attributes(report))
 }
 
 kvo_texts <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
@@ -54,25 +54,81 @@ new_data_frame <- function(columns, rows) {
   structure(columns, class = "data.frame", row.names = .set_row_names(rows))
 }
 
-# The report of eight input columns, `labels` naming them in messages.
-report_rows <- function(values, labels, rules) {
+# The report of eight input columns, `labels` naming them in messages. The rows' warnings are
+# given once per call, with their counts, and kept as the attribute "warnings".
+report_rows <- function(values, labels, rules, shape) {
   columns <- input_columns(values, labels, rules)
-  as_kvo_report(new_data_frame(.Call(C_kvo_report_rows, columns$values, columns$rows,
-                                     columns$rules, report_threads()), columns$rows))
+  out <- .Call(C_kvo_report_rows, columns$values, columns$rows, columns$rules,
+               report_threads(), shape$horizons, shape$parameters)
+  if (is.null(out)) interrupt_again()
+  warnings <- c(horizon_warning(shape$horizons), row_warnings(attr(out, "warnings")))
+  for (text in warnings) warning(text, call. = FALSE)
+  attr(out, "warnings") <- NULL
+  as_kvo_report(new_data_frame(out, columns$rows), list(warnings = warnings))
+}
+
+# Ctrl-C stopped the compiled code, whose threads have ended: the caller gets R's own interrupt,
+# which tryCatch(interrupt = ) sees and which otherwise ends the command at the prompt.
+interrupt_again <- function() {
+  signalCondition(structure(list(), class = c("interrupt", "condition")))
+  invokeRestart("abort")
+}
+
+# The core's words for the rows that raised each warning, with this package's advice.
+row_warnings <- function(counts) {
+  advice <- c(
+    chol_looks_mmol = "; if the data give cholesterol in mmol/l, use chol_unit = \"mmol/l\"",
+    chol_looks_mg_dl = "; if the data give cholesterol in mg/dl, leave chol_unit at \"mg/dl\"")
+  lines <- .Call(C_kvo_row_warning_lines, counts)
+  raised <- names(counts)[counts > 0]
+  hints <- advice[raised]
+  hints[is.na(hints)] <- ""
+  paste0(lines[counts > 0], hints)
+}
+
+horizon_warning <- function(horizons) {
+  text <- .Call(C_kvo_horizons_outside_fit, horizons)
+  if (nzchar(text)) text else character()
+}
+
+# The horizons' columns and whether mu and sigma are wanted, checked.
+report_columns <- function(horizons, parameters) {
+  if (!is.numeric(horizons) || is.object(horizons) || !length(horizons)) {
+    stop("`horizons` must be numbers of years, e.g. c(5, 7.5)", call. = FALSE)
+  }
+  horizons <- as.double(horizons)
+  names <- .Call(C_kvo_horizon_names, horizons)
+  bad <- which(is.na(names))
+  if (length(bad)) {
+    stop(sprintf("`horizons` must be positive numbers of years, not %s", format(horizons[bad[1L]])),
+         call. = FALSE)
+  }
+  if (anyDuplicated(names)) {
+    stop(sprintf("`horizons` has %s twice", format(horizons[anyDuplicated(names)])), call. = FALSE)
+  }
+  if (!is.logical(parameters) || length(parameters) != 1L || is.na(parameters)) {
+    stop("`parameters` must be TRUE or FALSE", call. = FALSE)
+  }
+  list(horizons = horizons, parameters = parameters)
 }
 
 report_threads <- function() {
   threads <- getOption("rizikoinfarktu.threads", 2L)
-  if (!is.numeric(threads) || length(threads) != 1L || is.na(threads) || threads < 1) {
-    stop("option rizikoinfarktu.threads must be a number of threads, 1 or more", call. = FALSE)
+  most <- .Call(C_kvo_max_threads)
+  if (!is.numeric(threads) || length(threads) != 1L || is.na(threads) ||
+      threads != trunc(threads) || threads < 1 || threads > most) {
+    stop(sprintf("option rizikoinfarktu.threads must be a whole number of threads from 1 to %d, not %s",
+                 most, deparse(threads)), call. = FALSE)
   }
-  as.integer(min(threads, 64))
+  as.integer(threads)
 }
 
-# The reading options that kvo_report_df() passes on through `...`.
+# The reading options and the report's columns that kvo_report_df() passes on through `...`.
 report_options <- function(chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
-                           sex_codes = c(1, 2)) {
-  input_rules(match.arg(chol_unit), window_rules, sex_codes)
+                           sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
+                           parameters = FALSE) {
+  list(rules = input_rules(match.arg(chol_unit), window_rules, sex_codes),
+       columns = report_columns(horizons, parameters))
 }
 
 # A number column: doubles, integers and logicals go to the compiled code as they are, which

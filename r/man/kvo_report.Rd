@@ -11,7 +11,8 @@
 \usage{
 kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
            chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
-           sex_codes = c(1, 2))
+           sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
+           parameters = FALSE)
 }
 \arguments{
   \item{age}{age in years.}
@@ -26,6 +27,12 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
     0 or 1. \code{TRUE}: any integer is taken as the window takes it (every sex code but the
     male one gives the female form of the equation).}
   \item{sex_codes}{the codes of male and female in \code{sex}, e.g. \code{c(1, 0)}.}
+  \item{horizons}{the years at which the risk is wanted, any positive numbers: each gets a
+    column \code{p} and the number, e.g. \code{p7.5}. Whole years give exactly the window's
+    numbers. The equation was fitted on 4 to 12 years of follow-up: a horizon outside that
+    range gives a warning.}
+  \item{parameters}{\code{TRUE} adds each row's \code{mu} and \code{sigma}, the Weibull
+    parameters of the equation, from which the risk at any time follows (see Details).}
 }
 \details{
   The inputs are numeric, integer or logical vectors; a character or factor vector is an
@@ -39,9 +46,27 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
   cholesterol, HDL or systolic pressure below 1 is \code{below_one:NAME}; a row for which the
   equation has no finite result is \code{no_result}.
 
+  Rows whose inputs look implausible give one warning per call and kind, with the count of
+  rows, as the batch tool warns: ages outside 30-74, the ages the equation was fitted on;
+  with \code{chol_unit = "mg/dl"}, a total cholesterol below 20 or an HDL below 5 (values
+  that look like mmol/l); with \code{chol_unit = "mmol/l"}, a total cholesterol above 20 or
+  an HDL above 5 (values that look like mg/dl). The warnings never change a status or a
+  value, and the result keeps their texts as the attribute \code{"warnings"}.
+
+  With \code{parameters = TRUE}, the risk within \code{t} years is, as the package computes
+  it in double precision before rounding to single precision,
+  \deqn{p = 1 - \exp(-B^{(\ln t - \mu) / \sigma})}{p = 1 - exp(-B^((log(t) - mu) / sigma))}
+  where the base \eqn{B} is 2.718282 in single precision, 2.7182819843292236, slightly above
+  \eqn{e}, as in the program; in R, \code{1 - exp(-2.7182819843292236^((log(t) - mu) /
+  sigma))}.
+
   Large inputs are shared among threads: \code{options(rizikoinfarktu.threads = N)} sets
-  their number (2 by default, 1 for none); a thread takes at least 50,000 rows. The results
-  do not depend on it.
+  their number, a whole number from 1 to 1024 (2 by default). Where a thread cannot start,
+  the others do its share. The results do not depend on it.
+
+  A long call stops within a fraction of a second when interrupted (Ctrl-C, or Esc in
+  RStudio): its threads stop, and R's interrupt follows, which \code{tryCatch(interrupt = )}
+  can catch.
 }
 \value{
   A data frame of class \code{kvo_report}, whose \code{summary()} counts the statuses that
@@ -49,10 +74,12 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
   statuses of the batch tool in its order (\code{ok}, \code{no_result}, \code{malformed},
   \code{missing:age} ... \code{below_one:lvh}; \code{malformed} and \code{not_a_number:NAME}
   only ever occur in the batch tool's text input), so that tables of statuses from different
-  calls line up; then \code{p4}, \code{p6}, \code{p8}, \code{p10}, \code{p12} (fractions),
-  \code{p10_ideal}, \code{avg_pct} (percent), \code{rel_ideal}, \code{rel_avg} and
-  \code{infarct_age} (years). Each value is the program's single-precision number, held
-  exactly in a double; it is \code{NA} in a row that is not \code{ok}.
+  calls line up; then a column per horizon, by default \code{p4}, \code{p6}, \code{p8},
+  \code{p10}, \code{p12} (fractions), then \code{p10_ideal}, \code{avg_pct} (percent),
+  \code{rel_ideal}, \code{rel_avg} and \code{infarct_age} (years), which do not depend on
+  the horizons. Each value is the program's single-precision number, held exactly in a
+  double; it is \code{NA} in a row that is not \code{ok}. With \code{parameters = TRUE},
+  \code{mu} and \code{sigma} follow as doubles, \code{NA} likewise.
 }
 \references{
   Anderson KM, Odell PM, Wilson PWF, Kannel WB. Cardiovascular disease risk profiles.
@@ -75,4 +102,9 @@ r <- kvo_report(age = c(55, 61, 47), sex = c(1, 2, 3), tc = c(6.2, 5.8, 5.1),
                 chol_unit = "mmol/l")
 r[, c("status", "p10", "infarct_age")]
 table(r$status)[table(r$status) > 0]
+
+# The risk at 5 and 7.5 years, and the parameters that give it at any time.
+r <- kvo_report(55, 1, 240, 45, 1, 130, 0, 0, horizons = c(5, 7.5), parameters = TRUE)
+r
+with(r, 1 - exp(-2.7182819843292236^((log(7.5) - mu) / sigma)))
 }

@@ -13,13 +13,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -32,58 +30,34 @@
 #include "model/column_plan.h"
 #include "model/folded_text.h"
 #include "model/report_row.h"
+#include "parallel/row_driver.h"
 
 namespace {
 
 using kvo::kInputFieldCount;
 using kvo::kRowValueCount;
 
-// Rows per call of the core's block function: its buffers stay in the cache.
-constexpr std::size_t kBlockRows = 1024;
-
 std::span<const double> DoublesOf(SEXP column) {
   return {REAL_RO(column), static_cast<std::size_t>(Rf_xlength(column))};
 }
 
-// An input column as R holds it: doubles, or integers and logicals (NA_INTEGER for NA), read
-// where they are instead of being copied into doubles first.
-struct InputColumn {
-  const double* doubles = nullptr;
-  const int* integers = nullptr;
-  std::size_t size = 0;
+using InputColumns = std::array<kvo::NumberColumn, kInputFieldCount>;
 
-  double At(std::size_t row) const {
-    const std::size_t i = size == 1 ? 0 : row;
-    if (doubles != nullptr) return doubles[i];
-    if (integers[i] == NA_INTEGER) return std::numeric_limits<double>::quiet_NaN();
-    return static_cast<double>(integers[i]);
-  }
-};
-using InputColumns = std::array<InputColumn, kInputFieldCount>;
-
-// The columns' data pointers, taken once here: R may not be called from the worker threads.
+// The columns' data where R keeps them, taken once here: R may not be called from the worker
+// threads. Integers and logicals hold their NA as the smallest integer.
 InputColumns InputColumnsOf(SEXP columns) {
   InputColumns inputs;
   for (std::size_t i = 0; i < kInputFieldCount; ++i) {
     const SEXP column = VECTOR_ELT(columns, static_cast<R_xlen_t>(i));
-    inputs[i].size = static_cast<std::size_t>(Rf_xlength(column));
+    const auto size = static_cast<std::size_t>(Rf_xlength(column));
     if (TYPEOF(column) == REALSXP) {
-      inputs[i].doubles = REAL_RO(column);
+      inputs[i] = {REAL_RO(column), sizeof(double), size, kvo::NumberType::F64};
     } else {
-      inputs[i].integers = TYPEOF(column) == LGLSXP ? LOGICAL_RO(column) : INTEGER_RO(column);
+      const int* data = TYPEOF(column) == LGLSXP ? LOGICAL_RO(column) : INTEGER_RO(column);
+      inputs[i] = {data, sizeof(int), size, kvo::NumberType::I32MinIsMissing};
     }
   }
   return inputs;
-}
-
-// Rows [first, first + rows) of a column as doubles: the column's own memory when it holds
-// doubles, else converted into `buffer`.
-std::span<const double> BlockOf(const InputColumn& column, std::size_t first, std::size_t rows,
-                                std::span<double> buffer) {
-  if (column.size == 1) rows = 1;
-  if (column.doubles != nullptr) return {column.doubles + (column.size == 1 ? 0 : first), rows};
-  for (std::size_t r = 0; r < rows; ++r) buffer[r] = column.At(first + r);
-  return buffer.first(rows);
 }
 
 double At(std::span<const double> column, std::size_t row) {
@@ -119,79 +93,69 @@ cpp11::writable::integers StatusFactor(R_xlen_t rows) {
   return status;
 }
 
-double ToR(float value) {
-  return std::isnan(value) ? NA_REAL : static_cast<double>(value);
+void CheckInterrupt(void*) {
+  R_CheckUserInterrupt();
 }
 
-// Where the report of a range of rows goes: a status code and ten doubles per row.
-struct ReportOutput {
-  int* status;
-  std::array<double*, kRowValueCount> values;
-};
-
-// The rows [first, last) through the core's block function, into R's vectors. Touches no R
-// object, so that several threads can run it on their own ranges.
-void ReportRange(const InputColumns& inputs, const kvo::InputRules& rules, std::size_t first,
-                 std::size_t last, const ReportOutput& out) noexcept {
-  std::array<std::array<double, kBlockRows>, kInputFieldCount> inputBlock;
-  std::array<kvo::StatusCode, kBlockRows> statusBlock;
-  std::array<std::array<float, kBlockRows>, kRowValueCount> valueBlock;
-  for (; first < last; first += kBlockRows) {
-    kvo::RowBlock block;
-    block.rows = std::min(kBlockRows, last - first);
-    for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-      block.inputs[i] = BlockOf(inputs[i], first, block.rows, inputBlock[i]);
-    }
-    block.status = std::span(statusBlock).first(block.rows);
-    for (std::size_t k = 0; k < kRowValueCount; ++k) {
-      block.values[k] = std::span(valueBlock[k]).first(block.rows);
-    }
-    kvo::ReportRows(block, rules);
-    for (std::size_t r = 0; r < block.rows; ++r) out.status[first + r] = statusBlock[r] + 1;
-    for (std::size_t k = 0; k < kRowValueCount; ++k) {
-      double* const column = out.values[k] + first;
-      for (std::size_t r = 0; r < block.rows; ++r) column[r] = ToR(valueBlock[k][r]);
-    }
-  }
+// Whether the user pressed Ctrl-C. R's own check would jump out of this frame while the other
+// threads still write into R's vectors; inside R_ToplevelExec it cannot, and the R code raises
+// the interrupt again once they have stopped.
+bool InterruptPending() {
+  return R_ToplevelExec(CheckInterrupt, nullptr) == FALSE;
 }
 
-// Fewer rows than this per thread are not worth a thread.
-constexpr std::size_t kRowsPerThread = 50000;
-
-SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount) {
+// The report's columns for R: status, one per horizon, the report's other values, and mu and
+// sigma when asked for; the count of rows of each warning as the attribute "warnings". NULL
+// when the user interrupted it.
+SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount, SEXP horizonYears,
+                SEXP parameters) {
   const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
-  const InputColumns inputs = InputColumnsOf(columns);
-  const kvo::InputRules inputRules = RulesOf(rules);
+  const std::span<const double> horizons = DoublesOf(horizonYears);
+  kvo::ReportJob job;
+  job.rows = rows;
+  job.inputs = InputColumnsOf(columns);
+  job.horizons = horizons;
 
+  cpp11::writable::list out;
+  cpp11::writable::strings names;
   cpp11::writable::integers status = StatusFactor(static_cast<R_xlen_t>(rows));
-  cpp11::writable::list out(static_cast<R_xlen_t>(1 + kRowValueCount));
-  cpp11::writable::strings names(static_cast<R_xlen_t>(1 + kRowValueCount));
-  ReportOutput output{INTEGER(status), {}};
-  SET_STRING_ELT(names, 0, Utf8("status"));
-  for (std::size_t k = 0; k < kRowValueCount; ++k) {
+  job.status.fromOne = INTEGER(status);
+  out.push_back(status);
+  names.push_back(Utf8("status"));
+  const auto doubles = [&](std::string_view name) {
     cpp11::writable::doubles column(static_cast<R_xlen_t>(rows));
-    output.values[k] = REAL(column);
-    out[static_cast<R_xlen_t>(1 + k)] = column;
-    SET_STRING_ELT(names, static_cast<R_xlen_t>(1 + k), Utf8(kvo::kValueNames[k]));
+    out.push_back(column);
+    names.push_back(Utf8(name));
+    return kvo::ValueOutput{REAL(column), true, NA_REAL};
+  };
+  std::vector<kvo::ValueOutput> horizonOut;
+  for (const double years : horizons) horizonOut.push_back(doubles(kvo::HorizonColumnName(years)));
+  job.horizonValues = horizonOut;
+  // The report's own p4 ... p12 are columns only as horizons.
+  for (std::size_t k = kvo::ValueIndex("p10_ideal"); k < kRowValueCount; ++k) {
+    job.values[k] = doubles(kvo::kValueNames[k]);
   }
+  if (Rf_asLogical(parameters) == TRUE) {
+    job.mu = doubles("mu");
+    job.sigma = doubles("sigma");
+  }
+  const kvo::JobOutcome outcome = kvo::RunReport(
+      job, RulesOf(rules), static_cast<unsigned>(Rf_asInteger(threadCount)), InterruptPending);
+  if (outcome.stopped) return R_NilValue;
 
-  const std::size_t threads = std::clamp<std::size_t>(
-      std::min<std::size_t>(static_cast<std::size_t>(std::max(1, Rf_asInteger(threadCount))),
-                            rows / kRowsPerThread),
-      1, 64);
-  {
-    std::vector<std::jthread> workers;
-    const std::size_t share = (rows + threads - 1) / threads;
-    for (std::size_t t = 1; t < threads; ++t) {
-      workers.emplace_back(ReportRange, std::cref(inputs), std::cref(inputRules), t * share,
-                           std::min(rows, (t + 1) * share), std::cref(output));
-    }
-    ReportRange(inputs, inputRules, 0, std::min(rows, share), output);
-  }  // the workers join here
-  out[0] = status;
   out.attr("names") = names;
+  cpp11::writable::doubles counts(static_cast<R_xlen_t>(kvo::kRowWarningCount));
+  cpp11::writable::strings warningNames(static_cast<R_xlen_t>(kvo::kRowWarningCount));
+  for (std::size_t w = 0; w < kvo::kRowWarningCount; ++w) {
+    counts[static_cast<R_xlen_t>(w)] = static_cast<double>(outcome.warnings[w]);
+    SET_STRING_ELT(warningNames, static_cast<R_xlen_t>(w), Utf8(kvo::kRowWarningNames[w]));
+  }
+  counts.attr("names") = warningNames;
+  out.attr("warnings") = counts;
   return out;
 }
+
+constexpr std::size_t kRowsBetweenInterruptChecks = 4096;
 
 SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP decimalSeparator) {
   const auto rows = static_cast<std::size_t>(Rf_asReal(rowCount));
@@ -214,7 +178,9 @@ SEXP TextRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP decimalSeparator) {
 
   std::array<double, kInputFieldCount> row{};
   for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = inputs[i].At(r);
+    // One thread, R's own: R's check may jump away here, and cpp11 unwinds this frame.
+    if (r % kRowsBetweenInterruptChecks == 0) cpp11::check_user_interrupt();
+    for (std::size_t i = 0; i < kInputFieldCount; ++i) row[i] = kvo::ValueAt(inputs[i], r);
     const kvo::RowTexts report = kvo::ReportRowTexts(row, inputRules, separator);
     statusOut[r] = report.report.status + 1;
     const auto index = static_cast<R_xlen_t>(r);
@@ -272,7 +238,8 @@ SEXP PlanFaultList(const kvo::PlanError& error) {
 // a fault text. Numbers are checked as numbers; texts (a character vector) as the batch tool
 // reads its --sex-codes.
 SEXP SexCodesList(SEXP codes) {
-  kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read = kvo::Unexpected{kvo::SexCodesFault::Blank};
+  kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read =
+      kvo::Unexpected{kvo::SexCodesFault::Blank};
   if (TYPEOF(codes) == STRSXP) {
     read = kvo::ReadSexCodes(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 0)),
                              cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 1)));
@@ -314,9 +281,10 @@ SEXP SexLabelValues(SEXP labels, SEXP maleText, SEXP femaleText, SEXP windowRule
 
 extern "C" {
 
-SEXP kvo_report_rows(SEXP columns, SEXP rows, SEXP rules, SEXP threads) {
+SEXP kvo_report_rows(SEXP columns, SEXP rows, SEXP rules, SEXP threads, SEXP horizons,
+                     SEXP parameters) {
   BEGIN_CPP11
-  return ReportRows(columns, rows, rules, threads);
+  return ReportRows(columns, rows, rules, threads, horizons, parameters);
   END_CPP11
 }
 
@@ -432,9 +400,52 @@ SEXP kvo_find_column(SEXP headers, SEXP wanted) {
 
 // The validation statistics, in validation.cpp.
 SEXP kvo_validate(SEXP risk, SEXP event, SEXP time, SEXP horizon, SEXP group, SEXP count);
+// The threads a call may use at most.
+SEXP kvo_max_threads() {
+  BEGIN_CPP11
+  return cpp11::as_sexp(static_cast<int>(kvo::kMaxThreads));
+  END_CPP11
+}
+
+// Each horizon's column name, NA where a value is no horizon (not a positive number of years).
+SEXP kvo_horizon_names(SEXP years) {
+  BEGIN_CPP11
+  const std::span<const double> horizons = DoublesOf(years);
+  cpp11::writable::strings names(static_cast<R_xlen_t>(horizons.size()));
+  for (std::size_t h = 0; h < horizons.size(); ++h) {
+    SET_STRING_ELT(
+        names, static_cast<R_xlen_t>(h),
+        kvo::IsHorizon(horizons[h]) ? Utf8(kvo::HorizonColumnName(horizons[h])) : NA_STRING);
+  }
+  return names;
+  END_CPP11
+}
+
+// The warning for horizons outside the years the equation was fitted on, "" for none.
+SEXP kvo_horizons_outside_fit(SEXP years) {
+  BEGIN_CPP11
+  cpp11::writable::strings text(1);
+  SET_STRING_ELT(text, 0, Utf8(kvo::HorizonsOutsideFitText(DoublesOf(years))));
+  return text;
+  END_CPP11
+}
+
+// Each warning's line for its count of rows, in the order of kvo_report_rows' counts.
+SEXP kvo_row_warning_lines(SEXP counts) {
+  BEGIN_CPP11
+  const std::span<const double> rows = DoublesOf(counts);
+  cpp11::writable::strings lines(static_cast<R_xlen_t>(kvo::kRowWarningCount));
+  for (std::size_t w = 0; w < kvo::kRowWarningCount && w < rows.size(); ++w) {
+    SET_STRING_ELT(
+        lines, static_cast<R_xlen_t>(w),
+        Utf8(kvo::RowWarningLine(kvo::kRowWarnings[w], static_cast<std::uint64_t>(rows[w]))));
+  }
+  return lines;
+  END_CPP11
+}
 
 static const R_CallMethodDef kCallMethods[] = {
-    {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 4},
+    {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 6},
     {"kvo_text_rows", reinterpret_cast<DL_FUNC>(&kvo_text_rows), 4},
     {"kvo_sex_codes", reinterpret_cast<DL_FUNC>(&kvo_sex_codes), 1},
     {"kvo_sex_label_values", reinterpret_cast<DL_FUNC>(&kvo_sex_label_values), 4},
@@ -447,6 +458,10 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_plan_columns", reinterpret_cast<DL_FUNC>(&kvo_plan_columns), 4},
     {"kvo_find_column", reinterpret_cast<DL_FUNC>(&kvo_find_column), 2},
     {"kvo_validate", reinterpret_cast<DL_FUNC>(&kvo_validate), 6},
+    {"kvo_max_threads", reinterpret_cast<DL_FUNC>(&kvo_max_threads), 0},
+    {"kvo_horizon_names", reinterpret_cast<DL_FUNC>(&kvo_horizon_names), 1},
+    {"kvo_horizons_outside_fit", reinterpret_cast<DL_FUNC>(&kvo_horizons_outside_fit), 1},
+    {"kvo_row_warning_lines", reinterpret_cast<DL_FUNC>(&kvo_row_warning_lines), 1},
     {nullptr, nullptr, 0}};
 
 void R_init_rizikoinfarktu(DllInfo* dll) {

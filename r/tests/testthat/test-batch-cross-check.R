@@ -32,10 +32,24 @@ test_that("the batch tool and the package agree on every row", {
   expect_identical(exit, 1L)  # complete, and some rows are not ok
   tool <- utils::read.csv(output, colClasses = "character")
 
-  mine <- kvo_report_df(utils::read.csv(input),
-                        columns = c(tc = "TOTCHOL", hdl = "HDLC", sbp = "SYSBP",
-                                    smoking = "CURSMOKE"),
-                        set = c(lvh = 0), id = "RANDID", chol_unit = "mmol/l")
+  warned <- character()
+  mine <- withCallingHandlers(
+    kvo_report_df(utils::read.csv(input),
+                  columns = c(tc = "TOTCHOL", hdl = "HDLC", sbp = "SYSBP", smoking = "CURSMOKE"),
+                  set = c(lvh = 0), id = "RANDID", chol_unit = "mmol/l"),
+    warning = function(w) {
+      warned <<- c(warned, conditionMessage(w))
+      invokeRestart("muffleWarning")
+    })
+  # The same count of rows aged outside the fitted ages, in the tool's words too.
+  aged <- grep("aged outside", warned, value = TRUE, fixed = TRUE)
+  expect_length(aged, 1L)
+  loud <- suppressWarnings(system2(batch, c("--column", "tc=TOTCHOL", "--column", "hdl=HDLC",
+                                            "--column", "sbp=SYSBP", "--column",
+                                            "smoking=CURSMOKE", "--set", "lvh=0",
+                                            "--chol-unit", "mmol", input),
+                                   stdout = FALSE, stderr = TRUE))
+  expect_true(any(endsWith(loud, paste("warning:", aged))), label = paste(loud, collapse = "\n"))
   expect_identical(nrow(tool), nrow(mine))
   expect_identical(tool$RANDID, as.character(mine$RANDID))
   expect_identical(tool$status, as.character(mine$status))

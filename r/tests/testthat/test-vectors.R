@@ -62,6 +62,12 @@ test_that("threads share the rows and change no result", {
   expect_identical(three, one)
   expect_identical(one[rows, "p10"], report_with(age = age[rows], sex = 1)$p10)
   expect_error(withr_options(0L, report_with()), "rizikoinfarktu.threads")
+  for (threads in list(2^40, 1025, 2.5, "2", NA)) {
+    expect_error(withr_options(threads, report_with()),
+                 "option rizikoinfarktu.threads must be a whole number of threads from 1 to 1024",
+                 label = deparse(threads))
+  }
+  expect_identical(withr_options(1024, report_with()), report_with())
 })
 
 test_that("the containers that study files arrive in are read as their numbers", {
