@@ -93,8 +93,8 @@ bool InputReader::ReadMore() {
     got = ReadRaw(raw_);
     Convert(old);
   }
-  if (lineEndIsCr_)
-    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(old), buffer_.end(), '\r', '\n');
+  // The byte before the new text may be a CR that waited to see whether an LF follows.
+  EndLoneCrs(old > 0 ? old - 1 : 0);
   return got;
 }
 
@@ -117,7 +117,7 @@ void InputReader::Start() {
     ReadRaw(buffer_);
   }
   ChooseEncoding();
-  ChooseLineEnd();
+  EndLoneCrs(begin_);
 }
 
 void InputReader::ChooseEncoding() {
@@ -150,20 +150,13 @@ void InputReader::ChooseEncoding() {
   Convert(0);
 }
 
-void InputReader::ChooseLineEnd() {
-  for (;;) {
-    const std::string_view rest = std::string_view(buffer_).substr(begin_);
-    const std::size_t end = rest.find_first_of(kLineEnds);
-    if (end != std::string_view::npos && (end + 1 < rest.size() || eof_)) {
-      lineEndIsCr_ = rest[end] == '\r' && (end + 1 == rest.size() || rest[end + 1] != '\n');
-      break;
-    }
-    if (end == std::string_view::npos && (eof_ || rest.size() > kMaxRecordBytes)) break;
-    ReadMore();
+void InputReader::EndLoneCrs(std::size_t from) {
+  // A lone CR ends a line, as R and Python read it, also amid LF or CRLF lines: CRLF stays
+  // one line end, and a CR at the end of what has been read waits for the next byte.
+  for (std::size_t i = buffer_.find('\r', from); i != std::string::npos;
+       i = buffer_.find('\r', i + 1)) {
+    if (i + 1 < buffer_.size() ? buffer_[i + 1] != '\n' : eof_) buffer_[i] = '\n';
   }
-  // From here on CR is read as LF: a CRLF then gives an empty line, which is skipped.
-  if (lineEndIsCr_)
-    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_), buffer_.end(), '\r', '\n');
 }
 
 std::string_view InputReader::PeekFirstLine() {
@@ -206,7 +199,7 @@ void InputReader::SkipPastLineBreak() {
 }
 
 bool InputReader::IsWholeRecord(std::string_view record) {
-  if (!SplitRecord(record, delimiter_, fields_, scratch_)) return false;
+  if (!SplitRecord(record, delimiter_, fields_, scratch_, false)) return false;
   return !fieldCount_ || fields_.size() == *fieldCount_;
 }
 

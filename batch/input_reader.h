@@ -7,8 +7,8 @@
 // malformed record and reading goes on at the next line.
 //
 // Text is UTF-8 from here on: UTF-16 with a byte-order mark, and windows-1250 (asked for, or
-// when the header line is not UTF-8), are converted as they are read. A header line ending in
-// a lone CR makes CR the line end of the whole input, as older Mac spreadsheets wrote it.
+// when the header line is not UTF-8), are converted as they are read. A lone CR ends a line
+// wherever it stands outside a quoted field, as older Mac spreadsheets and mixed files have it.
 #pragma once
 
 #include <cstdint>
@@ -83,7 +83,7 @@ class InputReader {
   bool ReadMore();
   bool ReadRaw(std::string& into);
   void ChooseEncoding();
-  void ChooseLineEnd();
+  void EndLoneCrs(std::size_t from);
   void Convert(std::size_t from);
   void SkipPastLineBreak();
   void Compact();
@@ -98,7 +98,6 @@ class InputReader {
   std::optional<TextEncoding> askedEncoding_;
   TextEncoding encoding_ = TextEncoding::Utf8;
   bool encodingGuessed_ = false;
-  bool lineEndIsCr_ = false;
   bool skipPending_ = false;
   char delimiter_ = ',';
   std::optional<std::size_t> fieldCount_;
