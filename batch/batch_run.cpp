@@ -14,13 +14,15 @@
 #include "batch/pipeline.h"
 #include "batch/progress.h"
 #include "batch/summary.h"
+#include "batch/text_encoding.h"
 #include "model/folded_text.h"
 
 namespace kvo::batch {
 namespace {
 
 void PrintLine(const std::string& line) {
-  std::fputs(("riziko-infarktu-batch: " + line + "\n").c_str(), stderr);
+  const std::string text = "riziko-infarktu-batch: " + EscapeControls(line) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 RowRules MakeRules(const Options& options, InputReader& input, char delimiter) {
@@ -63,12 +65,13 @@ int Run(const Options& options) {
   const std::string_view firstLine = input.PeekFirstLine();
   if (input.EncodingGuessed() && !options.noWarnings) {
     PrintLine(input.Name() +
-              ": the header line is not UTF-8; reading the input as windows-1250 "
+              ": the start of the input is not UTF-8; reading the input as windows-1250 "
               "(--encoding sets the encoding)");
   }
   const char delimiter = options.delimiter.value_or(DetectDelimiter(firstLine));
   input.SetDelimiter(delimiter);
-  const RowRules rules = MakeRules(options, input, delimiter);
+  RowRules rules = MakeRules(options, input, delimiter);
+  rules.countNotUtf8 = input.Encoding() == TextEncoding::Utf8;
 
   // The run's signal handling, set here and restored when the run ends, however it ends.
   SignalGuard signals;
@@ -84,7 +87,8 @@ int Run(const Options& options) {
   progress.Erase();
   CheckSomethingWasRead(input, counts);
   output.Commit();
-  if (!options.quiet) std::fprintf(stderr, "%s\n", SummaryLine(counts).c_str());
+  if (!options.quiet)
+    std::fprintf(stderr, "%s\n", SummaryLine(counts, rules.layout.columnCount).c_str());
   if (!options.noWarnings) {
     for (const std::string& line : WarningLines(counts)) PrintLine(line);
   }

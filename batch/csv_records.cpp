@@ -97,6 +97,11 @@ char DetectDelimiter(std::string_view headerLine) {
   return kCandidates[best];
 }
 
+bool LooksSpaceSeparated(std::string_view headerLine) {
+  return headerLine.find(' ') != std::string_view::npos &&
+         headerLine.find_first_of(",;\t") == std::string_view::npos;
+}
+
 std::size_t FindRecordEnd(std::string_view text, char delimiter) {
   Scan state = Scan::FieldStart;
   std::size_t pos = 0;

@@ -22,6 +22,13 @@ inline constexpr std::size_t kMaxRecordBytes = std::size_t{1} << 20;
 // none occurs, and on a tie the first of them in that order.
 char DetectDelimiter(std::string_view headerLine);
 
+// True when `headerLine` has spaces and none of ',', ';' and tab, as R's write.table writes
+// it: then --delimiter ' ' is the likely fix.
+bool LooksSpaceSeparated(std::string_view headerLine);
+inline constexpr const char* kSpaceHint =
+    "; it has spaces and no other delimiter: for fields parted by one space, as R's write.table "
+    "writes them, give --delimiter ' '";
+
 // The offset of the line feed that ends the first record of `text`, or npos when the text ends
 // first (inside a quoted field, or without a line feed).
 std::size_t FindRecordEnd(std::string_view text, char delimiter);

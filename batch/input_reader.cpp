@@ -107,11 +107,11 @@ void InputReader::Compact() {
 void InputReader::Start() {
   if (started_) return;
   started_ = true;
-  // The raw header line and the byte after its end (CR or CRLF), up to the limit.
+  // The raw header line and the block after it that decides the encoding, up to the limit.
   for (;;) {
     const std::size_t end = buffer_.find_first_of(kLineEnds);
     if (eof_ || buffer_.size() > kMaxRecordBytes ||
-        (end != std::string::npos && end + 2 < buffer_.size())) {
+        (end != std::string::npos && end + 1 + kEncodingBlockBytes <= buffer_.size())) {
       break;
     }
     ReadRaw(buffer_);
@@ -120,8 +120,34 @@ void InputReader::Start() {
   EndLoneCrs(begin_);
 }
 
+// Refuses an input that is surely no CSV text, naming what it is and how to read it.
+void InputReader::RefuseNonText(std::string_view head) const {
+  const std::string_view kind = NonTextKind(head);
+  if (kind.empty()) return;
+  const std::string file = ownsFd_ ? name_ : "FILE";
+  const auto decompress = [&](const char* tool) {
+    return name_ + ": the input is " + std::string(kind) +
+           "-compressed; decompress it first, e.g. " + tool + " " + file +
+           " | riziko-infarktu-batch ...";
+  };
+  if (kind == "gzip") throw InputError(decompress("zcat"));
+  if (kind == "xz") throw InputError(decompress("xzcat"));
+  if (kind == "zstd") throw InputError(decompress("zstdcat"));
+  if (kind == "zip") throw InputError(decompress("unzip -p"));
+  if (kind == "UTF-16") {
+    throw InputError(name_ +
+                     ": the input looks like UTF-16 without a byte-order mark (a NUL byte in "
+                     "every other position); convert it first, e.g. iconv -f UTF-16LE -t UTF-8 " +
+                     file + " | riziko-infarktu-batch ...");
+  }
+  throw InputError(name_ + ": the input holds NUL bytes: it is binary data, not a CSV text");
+}
+
 void InputReader::ChooseEncoding() {
   const std::string_view text = buffer_;
+  if (!text.starts_with(kUtf16LEBom) && !text.starts_with(kUtf16BEBom)) {
+    RefuseNonText(text.substr(text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0));
+  }
   std::size_t mark = 0;
   if (text.starts_with(kUtf16LEBom)) {
     encoding_ = TextEncoding::Utf16LE;
@@ -134,8 +160,10 @@ void InputReader::ChooseEncoding() {
   } else if (askedEncoding_) {
     encoding_ = *askedEncoding_;
   } else {
-    const std::size_t end = std::min(text.find_first_of(kLineEnds), kMaxRecordBytes);
-    const bool cut = end == kMaxRecordBytes;
+    // A Czech file may have a plain ASCII header and its first accented letters a few rows on.
+    const std::size_t headerEnd = std::min(text.find_first_of(kLineEnds), kMaxRecordBytes);
+    const std::size_t end = std::min(text.size(), headerEnd + 1 + kEncodingBlockBytes);
+    const bool cut = end < text.size() || !eof_;
     if (!IsValidUtf8(text.substr(0, end), cut)) {
       encoding_ = TextEncoding::Windows1250;
       encodingGuessed_ = true;
@@ -175,7 +203,8 @@ std::vector<std::string> InputReader::ReadHeader() {
   if (!header) throw InputError(name_ + ": empty input, no header line");
   if (header->tooLong) throw InputError(name_ + ": the header line is longer than 1 MiB");
   if (header->malformed || !SplitRecord(header->text, delimiter_, fields_, scratch_)) {
-    throw InputError(name_ + ": the header line is malformed");
+    throw InputError(name_ + ": the header line is malformed" +
+                     (delimiter_ != ' ' && LooksSpaceSeparated(header->text) ? kSpaceHint : ""));
   }
   headerLines_ =
       1 + static_cast<std::size_t>(std::count(header->text.begin(), header->text.end(), '\n'));

@@ -129,13 +129,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "riziko-infarktu-batch: " << e.what() << " (see --help)\n";
+    std::cerr << "riziko-infarktu-batch: " << EscapeControls(e.what()) << " (see --help)\n";
     return kUsageExit;
   }
   if (!delimiter.empty()) {
     options.delimiter = DelimiterNamed(delimiter);
     if (!options.delimiter) {
-      std::cerr << "riziko-infarktu-batch: --delimiter " << delimiter
+      std::cerr << "riziko-infarktu-batch: --delimiter " << EscapeControls(delimiter)
                 << ": expected , or ; or tab, or ' ' for one space\n";
       return kUsageExit;
     }
@@ -143,7 +143,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   if (!encoding.empty()) {
     options.encoding = EncodingNamed(encoding);
     if (!options.encoding) {
-      std::cerr << "riziko-infarktu-batch: --encoding " << encoding
+      std::cerr << "riziko-infarktu-batch: --encoding " << EscapeControls(encoding)
                 << ": expected utf-8 or windows-1250\n";
       return kUsageExit;
     }

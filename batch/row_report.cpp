@@ -181,13 +181,13 @@ RowOutcome AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view
                      const RowLayout& layout, const CellRules& rules, const OutputFormat& format,
                      std::string& out) {
   const bool wellFormed = fields != nullptr && fields->size() == layout.columnCount;
-  RowOutcome outcome{kStatusMalformed, 0};
+  RowOutcome outcome{kStatusMalformed, 0, wellFormed || fields == nullptr ? 0 : fields->size()};
   RowReport report;
   if (wellFormed) {
     const Expected<RiskInputs, StatusCode> inputs = ReadInputs(*fields, layout, rules);
     if (inputs) {
       report = ReportInputs(*inputs, rules.row);
-      outcome = {report.status, report.warnings};
+      outcome = {report.status, report.warnings, 0};
     } else {
       outcome.status = inputs.error();
     }

@@ -60,6 +60,7 @@ std::string OutputHeader(const RowLayout& layout, const OutputFormat& format);
 struct RowOutcome {
   StatusCode status = kStatusOk;
   std::uint8_t warnings = 0;
+  std::size_t fields = 0;  // of a malformed record that could be split; 0 for one that could not
 };
 
 // Reads and reports one record that has been split into `fields` (nothing when malformed),
