@@ -17,6 +17,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/csv_records.h"
+#include "batch/input_reader.h"
 #include "batch/options.h"
 #include "main_window/risk_report.h"
 #include "model/number_text.h"
@@ -212,6 +213,17 @@ std::vector<Case> CsvFormCases() {
        {"--id", "jm\u00E9no"},
        kAllOk,
        Rows({"1,\u0160ediv\u00FD,ok," + kDefault})},
+      {"a windows-1250 file with a plain ASCII header: the rows after it decide, so codes match",
+       kHeader + "\n55,mu\x9E,240,45,1,130,0,0\n55,\x9E" + "ena,240,45,1,130,0,0\n",
+       {"--sex-codes", "muž,žena"},
+       kAllOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kWoman})},
+      {"a UTF-8 letter cut by the end of the block that decides the encoding is no fault",
+       "id," + kHeader + "\n" + std::string(kvo::batch::kEncodingBlockBytes - 1, 'x') + "č," +
+           kPerson + "\n",
+       {"--id", "id"},
+       kAllOk,
+       Rows({"1," + std::string(kvo::batch::kEncodingBlockBytes - 1, 'x') + "č,ok," + kDefault})},
       {"--encoding windows-1250 for a UTF-8 header",
        "id," + kHeader + "\n\xE8\xED\xF2," + kPerson + "\n",
        {"--id", "id", "--encoding", "windows-1250"},
@@ -443,6 +455,13 @@ std::vector<Case> OptionCases() {
        {"--sex-codes", "muž,žena"},
        kAllOk,
        Rows({"1,ok," + kDefault, "2,ok," + kWoman})},
+      {"--delimiter ' ' for R's write.table, quoted names and all",
+       std::string("\"age\" \"sex\" \"tc\" \"hdl\" \"smoking\" \"sbp\" \"diabetes\" \"lvh\"\n") +
+           "55 1 240 45 1 130 0 0\n55 1 240 45 1 130 0 0 \n",
+       {"--delimiter", " "},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,malformed" + kEmptyNumbers}),
+       ' '},
       {"--texts",
        kHeader + "\n" + kPerson + "\n55,1,240,0,1,130,0,0\n",
        {"--texts"},
