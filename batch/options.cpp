@@ -17,9 +17,9 @@ constexpr const char* kDescription =
     "hdl (mg/dl), smoking (0/1), sbp (mm Hg), diabetes (0/1) and lvh (0/1); other columns are "
     "ignored. Each input record gives one output row with a status (ok, missing:NAME, "
     "not_a_number:NAME, out_of_range:NAME, below_one:NAME, no_result, malformed). Exit status: "
-    "0 when every row is ok, 1 when some are not, 2 for an error. The summary on standard error "
-    "warns of rows aged outside 30-74, the ages the equation was fitted on, and of cholesterol "
-    "that looks like mmol/l.";
+    "0 when every row is ok, 1 when some are not, 2 for an error. Empty cells and NA, N/A, NULL, "
+    "NaN and . are missing. After the summary, standard error warns of rows aged outside 30-74, "
+    "the ages the equation was fitted on, and of cholesterol that looks like the other unit.";
 
 constexpr const char* kExamples =
     "Examples:\n"
@@ -52,13 +52,14 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   std::string delimiter, encoding, unit = "mg";
   bool commaAsked = false, pointAsked = false;
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
-  app.add_option("INPUT", options.input, "The CSV file to read; - or none: standard input")
+  app.add_option("INPUT", options.input,
+                 "The CSV file to read; - or none: standard input, unless it is a terminal")
       ->type_name("FILE");
   app.add_option("-o,--output", options.output,
                  "Write the result here (default: standard output): a regular file appears "
                  "complete or not at all and keeps its permissions, a link's target is "
                  "replaced, a device or FIFO is written directly; the input file itself is "
-                 "refused")
+                 "refused; no signal leaves a file beside it")
       ->type_name("FILE");
   app.add_option("--delimiter", delimiter,
                  "The delimiter: , or ; or tab, or ' ' (one space, as R's write.table writes) "
@@ -80,16 +81,18 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   decimalComma->excludes(decimalPoint);
   app.add_option("--encoding", encoding,
                  "The input's encoding: utf-8 or windows-1250 (default: utf-8, or windows-1250 "
-                 "when the header is not valid UTF-8; UTF-16 with a byte-order mark is read as "
-                 "such). The output is UTF-8")
+                 "when the header and the 64 KiB after it are not valid UTF-8; UTF-16 with a "
+                 "byte-order mark is read as such). The output is UTF-8")
       ->type_name("ENC");
   app.add_option("--column", options.columns.columns,
-                 "Take column NAME from the file's column HEADER, e.g. --column tc=TOTCHOL")
+                 "Take column NAME from the file's column HEADER, e.g. --column tc=TOTCHOL; one "
+                 "each time, repeat the option for more")
       ->type_name("NAME=HEADER")
       ->allow_extra_args(false);
   // One NAME=VALUE each time, so that a file name after the option stays the input.
   app.add_option("--set", options.columns.sets,
-                 "Give every row this value for column NAME, e.g. --set lvh=0")
+                 "Give every row this value for column NAME, e.g. --set lvh=0; one each time, "
+                 "repeat the option for more")
       ->type_name("NAME=VALUE")
       ->allow_extra_args(false);
   app.add_option("--id", options.columns.id,
@@ -113,8 +116,10 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   app.add_option("-j,--jobs", options.jobs, "Threads (default: all hardware threads)")
       ->check(CLI::Range(1u, 1024u))
       ->type_name("N");
-  auto* progress = app.add_flag("--progress", options.progress,
-                                "Show the progress bar even when standard error is no terminal");
+  auto* progress =
+      app.add_flag("--progress", options.progress,
+                   "Show the progress bar even when standard error is no terminal (never while "
+                   "standard output is a terminal)");
   app.add_flag("-q,--quiet", options.quiet,
                "No progress bar and no summary; warnings and notices stay (see --no-warnings)")
       ->excludes(progress);
