@@ -42,7 +42,7 @@ std::string FixedValue(InputField field, const std::string& value, const CellRul
   if (cell.status == kStatusOk) return value;
   const StatusKind kind = KindOf(cell.status);
   const std::string reason = kind == StatusKind::OutOfRange ? "out of range"
-                             : kind == StatusKind::Missing  ? "empty"
+                             : kind == StatusKind::Missing  ? "a missing value"
                                                             : "not a number";
   throw UsageError("--set " + std::string(kInputNames[static_cast<std::size_t>(field)]) + "=" +
                    value + ": " + reason);

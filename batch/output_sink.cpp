@@ -220,6 +220,12 @@ bool OutputSink::OpenUnnamed(mode_t mode) {
   fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd_ >= 0) {
     ownsFd_ = true;
+    // Without /proc (a bare chroot) the file could not be named at the end, after all the work.
+    if (::access(("/proc/self/fd/" + std::to_string(fd_)).c_str(), F_OK) != 0) {
+      ::close(fd_);
+      ownsFd_ = false;
+      return false;
+    }
     unnamed_ = true;
     return true;
   }
