@@ -23,6 +23,11 @@ std::string MalformedDetail(const StatusCounts& counts, std::size_t headerFields
       detail += " to " + std::to_string(counts.malformedMost);
     }
     detail += " fields against the header's " + std::to_string(headerFields);
+    if (counts.malformedFewest == headerFields + 1 && counts.malformedMost == headerFields + 1) {
+      detail +=
+          ", as with a delimiter at the end of each line, or the row names of R's "
+          "write.table without row.names = FALSE";
+    }
   }
   if (counts.malformedUnsplit > 0) {
     detail += (detail.empty() ? ": " : "; ") + std::to_string(counts.malformedUnsplit) +

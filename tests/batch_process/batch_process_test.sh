@@ -227,8 +227,11 @@ expect "a space-separated header" 2 "it has spaces and no other delimiter: .* gi
 expect "--delimiter ' '" 0 '^1 row: 1 ok' "$tool" --delimiter ' ' "$dir/spaces.txt"
 # Malformed rows: the summary compares their fields with the header's.
 { echo "$header,note"; echo "50,1,200,40,0,120,0,0,x,"; echo "50,1,200,40,0,120,0,0,x"; } >"$dir/trailing.csv"
-expect "malformed fields counted" 1 "\(malformed 1: 10 fields against the header's 9\)" \
+expect "malformed fields counted" 1 "\(malformed 1: 10 fields against the header's 9, as with a delimiter at the end" \
   "$tool" "$dir/trailing.csv"
+{ echo "$header"; echo "50,1,200,40,0,120,0,0,x,y"; echo "50,1,200,40,0"; } >"$dir/ragged.csv"
+expect "malformed fields, fewest to most" 1 "\(malformed 2: 5 to 10 fields against the header's 8\)$" \
+  "$tool" "$dir/ragged.csv"
 # An option that takes a value takes one: the file after it is the input, not a second value.
 expect "--set before the file" 0 '^1 row: 1 ok' "$tool" --set lvh=0 "$dir/no_lvh.csv"
 expect "--column before the file" 0 '^1 row: 1 ok' "$tool" --set lvh=0 --column age=age "$dir/no_lvh.csv"
