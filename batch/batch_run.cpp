@@ -77,7 +77,8 @@ int Run(const Options& options) {
   SignalGuard signals;
   OutputSink output(options.output, input.Identity(), signals);
   // A bar on a terminal that shows the rows too would land amid them.
-  const bool rowsOnTerminal = options.output.empty() && ::isatty(STDOUT_FILENO);
+  const bool toStandardOutput = options.output.empty() || options.output == "-";
+  const bool rowsOnTerminal = toStandardOutput && ::isatty(STDOUT_FILENO);
   Progress progress(!options.quiet && !rowsOnTerminal && ::isatty(STDERR_FILENO),
                     options.progress && !rowsOnTerminal, input.Size());
   output.Write(OutputHeader(rules.layout, rules.format));

@@ -241,6 +241,11 @@ if command -v script >/dev/null; then
   timeout 10 script -qec "$tool --quiet" /dev/null >"$dir/tty_out" 2>&1 </dev/null || status=$?
   [ $status = 2 ] && grep -q "no input file given, and standard input is a terminal" "$dir/tty_out" ||
     fail "a terminal on standard input: exit $status, $(head -c 300 "$dir/tty_out")"
+  # The progress bar stays off a terminal that shows the rows, even when asked for.
+  timeout 20 script -qec "$tool --progress $dir/ok.csv -o $dir/bar.csv" /dev/null >"$dir/tty_out" 2>&1
+  grep -q 'rows/s' "$dir/tty_out" || fail "--progress on a terminal: no bar: $(head -c 300 "$dir/tty_out")"
+  timeout 20 script -qec "$tool --progress $dir/ok.csv" /dev/null >"$dir/tty_out" 2>&1
+  grep -q 'rows/s' "$dir/tty_out" && fail "--progress with the rows on the terminal: a bar among them"
 else
   skip "a terminal on standard input: no script (util-linux)"
 fi
