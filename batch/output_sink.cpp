@@ -347,6 +347,11 @@ void OutputSink::CommitTemporary() {
   if (errno != 0) fail(errno);
   int error = 0;
   if (unnamed_) error = NameUnnamed();
+  // Closed before the rename: a write error that only the close reports keeps the old FILE.
+  if (error == 0) {
+    ownsFd_ = false;
+    if (::close(fd_) != 0) error = errno;
+  }
   if (error == 0 && ::renameat(folderFd_, tempName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
     error = errno;
   }
@@ -356,8 +361,6 @@ void OutputSink::CommitTemporary() {
   }
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (error != 0) fail(error);
-  ownsFd_ = false;
-  if (::close(fd_) != 0) fail(errno);
   // The rename itself on disk; a file system that cannot sync a folder says EINVAL.
   const int synced = ::fsync(folderFd_) == 0 ? 0 : errno;
   ::close(folderFd_);  // read-only: nothing of it is lost
