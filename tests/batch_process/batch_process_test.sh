@@ -254,6 +254,10 @@ fi
 { echo "$header" | tr , ';'; printf '50;mu\x9E;200;40;0;120;0;0\n60;\x9Eena;220;50;1;140;1;0\n'; } >"$dir/cp1250_ascii_header.csv"
 expect "windows-1250 with a plain ASCII header" 0 'not UTF-8; reading the input as windows-1250' \
   "$tool" -q --sex-codes muž,žena "$dir/cp1250_ascii_header.csv"
+# Past that block the encoding stays; rows that are not UTF-8 there are counted.
+{ echo "$header"; yes 55,1,213,48,0,131,0,0 | head -n 5000; printf '50,\x9E,200,40,0,120,0,0\n'; } >"$dir/late_cp1250.csv"
+expect "not UTF-8 after the first 64 KiB" 1 "warning: 1 row not valid UTF-8 after a start that was" \
+  "$tool" -q "$dir/late_cp1250.csv"
 # Implausible cholesterol warns in both directions; -q keeps warnings, --no-warnings drops them.
 printf '%s\n55,1,240,45,1,130,0,0\n' "$header" >"$dir/mgdl.csv"
 expect "mg/dl with --chol-unit mmol, -q" 0 "1 row with tc above 20 or hdl above 5 mmol/l" \
