@@ -14,21 +14,33 @@
 #include "batch/pipeline.h"
 #include "batch/progress.h"
 #include "batch/summary.h"
+#include "batch/text_encoding.h"
+#include "model/folded_text.h"
 
 namespace kvo::batch {
 namespace {
 
 void PrintLine(const std::string& line) {
-  std::fputs(("riziko-infarktu-batch: " + line + "\n").c_str(), stderr);
+  const std::string text = "riziko-infarktu-batch: " + EscapeControls(line) + "\n";
+  std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 RowRules MakeRules(const Options& options, InputReader& input, char delimiter) {
   RowRules rules;
   rules.cells.row.windowRules = options.windowRules;
   rules.cells.row.cholUnit = options.cholUnit;
-  rules.cells.decimalComma = delimiter == ';';
+  // Where the comma does not part the fields it is the decimal comma of Czech spreadsheets.
+  const bool decimalComma = options.decimalComma.value_or(delimiter != ',');
+  rules.cells.decimalComma = decimalComma;
+  for (const std::string& text : options.moreMissing) {
+    rules.cells.moreMissing.push_back(HeaderKey(text));
+  }
   if (options.sexCodes) ApplySexCodes(*options.sexCodes, rules.cells);
-  rules.format = {delimiter, delimiter == ';', options.texts};
+  // The output's numbers: decimal commas in a ';' file, as before, or when asked for; never in
+  // a comma-separated output, where they would need quotes everywhere.
+  const bool outputComma =
+      delimiter == ';' ? options.decimalComma.value_or(true) : options.decimalComma.value_or(false);
+  rules.format = {delimiter, outputComma && delimiter != ',', options.texts};
   const std::vector<std::string> header = input.ReadHeader();
   ColumnOptions columns = options.columns;
   columns.texts = options.texts;
@@ -51,19 +63,24 @@ void CheckSomethingWasRead(const InputReader& input, const StatusCounts& counts)
 int Run(const Options& options) {
   InputReader input(options.input, options.encoding);
   const std::string_view firstLine = input.PeekFirstLine();
-  if (input.EncodingGuessed() && !options.quiet) {
+  if (input.EncodingGuessed() && !options.noWarnings) {
     PrintLine(input.Name() +
-              ": the header line is not UTF-8; reading the input as windows-1250 "
+              ": the start of the input is not UTF-8; reading the input as windows-1250 "
               "(--encoding sets the encoding)");
   }
   const char delimiter = options.delimiter.value_or(DetectDelimiter(firstLine));
   input.SetDelimiter(delimiter);
-  const RowRules rules = MakeRules(options, input, delimiter);
+  RowRules rules = MakeRules(options, input, delimiter);
+  rules.countNotUtf8 = input.Encoding() == TextEncoding::Utf8;
 
   // The run's signal handling, set here and restored when the run ends, however it ends.
   SignalGuard signals;
   OutputSink output(options.output, input.Identity(), signals);
-  Progress progress(!options.quiet && ::isatty(STDERR_FILENO), options.progress, input.Size());
+  // A bar on a terminal that shows the rows too would land amid them.
+  const bool toStandardOutput = options.output.empty() || options.output == "-";
+  const bool rowsOnTerminal = toStandardOutput && ::isatty(STDOUT_FILENO);
+  Progress progress(!options.quiet && !rowsOnTerminal && ::isatty(STDERR_FILENO),
+                    options.progress && !rowsOnTerminal, input.Size());
   output.Write(OutputHeader(rules.layout, rules.format));
   const StatusCounts counts = RunPipeline(
       input, rules, options.jobs, [&](std::string_view rows) { output.Write(rows); },
@@ -71,8 +88,9 @@ int Run(const Options& options) {
   progress.Erase();
   CheckSomethingWasRead(input, counts);
   output.Commit();
-  if (!options.quiet) {
-    std::fprintf(stderr, "%s\n", SummaryLine(counts).c_str());
+  if (!options.quiet)
+    std::fprintf(stderr, "%s\n", SummaryLine(counts, rules.layout.columnCount).c_str());
+  if (!options.noWarnings) {
     for (const std::string& line : WarningLines(counts)) PrintLine(line);
   }
   return AnyNotOk(counts) ? kSomeNotOk : kAllOk;
@@ -81,6 +99,13 @@ int Run(const Options& options) {
 }  // namespace
 
 int RunBatch(const Options& options) {
+  if (options.input == "-" && ::isatty(STDIN_FILENO)) {
+    // Waiting for a terminal to type a CSV file in would look like a hang.
+    PrintLine(
+        "no input file given, and standard input is a terminal: name a FILE or pipe the "
+        "CSV in (see --help)");
+    return kFailed;
+  }
   try {
     return Run(options);
   } catch (const std::exception& error) {

@@ -27,13 +27,14 @@ std::string InputNameList() {
 }
 
 std::string_view DelimiterName(char delimiter) {
-  return delimiter == '\t' ? "tab" : delimiter == ';' ? "';'" : "','";
+  return delimiter == '\t' ? "tab" : delimiter == ';' ? "';'" : delimiter == ' ' ? "' '" : "','";
 }
 
 // What the header holds, for a message about a column that it lacks.
 std::string HeaderFound(const std::vector<std::string_view>& header, char delimiter) {
+  const bool spaced = delimiter != ' ' && header.size() == 1 && LooksSpaceSeparated(header[0]);
   return "the header, split at " + std::string(DelimiterName(delimiter)) + ", has " +
-         HeadersShown(header);
+         HeadersShown(header) + (spaced ? kSpaceHint : "");
 }
 
 std::string FixedValue(InputField field, const std::string& value, const CellRules& rules) {
@@ -41,7 +42,7 @@ std::string FixedValue(InputField field, const std::string& value, const CellRul
   if (cell.status == kStatusOk) return value;
   const StatusKind kind = KindOf(cell.status);
   const std::string reason = kind == StatusKind::OutOfRange ? "out of range"
-                             : kind == StatusKind::Missing  ? "empty"
+                             : kind == StatusKind::Missing  ? "a missing value"
                                                             : "not a number";
   throw UsageError("--set " + std::string(kInputNames[static_cast<std::size_t>(field)]) + "=" +
                    value + ": " + reason);

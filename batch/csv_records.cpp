@@ -39,7 +39,7 @@ Scan Step(Scan state, char c, char delimiter) {
 // The text of one field from `pos` up to its delimiter or the record's end; advances `pos`
 // past the delimiter. Gives false for a malformed quoted field.
 bool TakeField(std::string_view record, char delimiter, std::size_t& pos, std::string_view& field,
-               std::string& scratch) {
+               std::string& scratch, bool joinStrayText) {
   std::size_t start = pos;
   while (start < record.size() && IsPadding(record[start], delimiter)) ++start;
   if (start == record.size() || record[start] != '"') {
@@ -64,10 +64,18 @@ bool TakeField(std::string_view record, char delimiter, std::size_t& pos, std::s
     i = quote + 1;
     break;
   }
-  while (i < record.size() && IsPadding(record[i], delimiter)) ++i;
-  if (i < record.size() && record[i] != delimiter) return false;
+  std::size_t after = i;
+  while (after < record.size() && IsPadding(record[after], delimiter)) ++after;
+  if (after < record.size() && record[after] != delimiter) {
+    if (!joinStrayText) return false;
+    // Text after the closing quote joins the field, as the common CSV readers take it: a note
+    // such as "urgent" per Dr. X keeps its row, and a used cell of that kind is no number.
+    after = record.find(delimiter, i);
+    if (after == std::string_view::npos) after = record.size();
+    scratch.append(record.data() + i, after - i);
+  }
   field = std::string_view(scratch).substr(first);
-  pos = i + 1;
+  pos = after + 1;
   return true;
 }
 
@@ -89,6 +97,11 @@ char DetectDelimiter(std::string_view headerLine) {
   return kCandidates[best];
 }
 
+bool LooksSpaceSeparated(std::string_view headerLine) {
+  return headerLine.find(' ') != std::string_view::npos &&
+         headerLine.find_first_of(",;\t") == std::string_view::npos;
+}
+
 std::size_t FindRecordEnd(std::string_view text, char delimiter) {
   Scan state = Scan::FieldStart;
   std::size_t pos = 0;
@@ -107,7 +120,7 @@ std::size_t FindRecordEnd(std::string_view text, char delimiter) {
 }
 
 bool SplitRecord(std::string_view record, char delimiter, std::vector<std::string_view>& fields,
-                 std::string& scratch) {
+                 std::string& scratch, bool joinStrayText) {
   if (!record.empty() && record.back() == '\r') record.remove_suffix(1);
   fields.clear();
   scratch.clear();
@@ -115,7 +128,7 @@ bool SplitRecord(std::string_view record, char delimiter, std::vector<std::strin
   std::size_t pos = 0;
   do {
     std::string_view field;
-    if (!TakeField(record, delimiter, pos, field, scratch)) return false;
+    if (!TakeField(record, delimiter, pos, field, scratch, joinStrayText)) return false;
     fields.push_back(field);
   } while (pos <= record.size());
   return true;

@@ -94,8 +94,8 @@ bool InputReader::ReadMore() {
     got = ReadRaw(raw_);
     Convert(old);
   }
-  if (lineEndIsCr_)
-    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(old), buffer_.end(), '\r', '\n');
+  // The byte before the new text may be a CR that waited to see whether an LF follows.
+  EndLoneCrs(old > 0 ? old - 1 : 0);
   return got;
 }
 
@@ -108,21 +108,47 @@ void InputReader::Compact() {
 void InputReader::Start() {
   if (started_) return;
   started_ = true;
-  // The raw header line and the byte after its end (CR or CRLF), up to the limit.
+  // The raw header line and the block after it that decides the encoding, up to the limit.
   for (;;) {
     const std::size_t end = buffer_.find_first_of(kLineEnds);
     if (eof_ || buffer_.size() > kMaxRecordBytes ||
-        (end != std::string::npos && end + 2 < buffer_.size())) {
+        (end != std::string::npos && end + 1 + kEncodingBlockBytes <= buffer_.size())) {
       break;
     }
     ReadRaw(buffer_);
   }
   ChooseEncoding();
-  ChooseLineEnd();
+  EndLoneCrs(begin_);
+}
+
+// Refuses an input that is surely no CSV text, naming what it is and how to read it.
+void InputReader::RefuseNonText(std::string_view head) const {
+  const std::string_view kind = NonTextKind(head);
+  if (kind.empty()) return;
+  const std::string file = ownsFd_ ? name_ : "FILE";
+  const auto decompress = [&](const char* tool) {
+    return name_ + ": the input is " + std::string(kind) +
+           "-compressed; decompress it first, e.g. " + tool + " " + file +
+           " | riziko-infarktu-batch ...";
+  };
+  if (kind == "gzip") throw InputError(decompress("zcat"));
+  if (kind == "xz") throw InputError(decompress("xzcat"));
+  if (kind == "zstd") throw InputError(decompress("zstdcat"));
+  if (kind == "zip") throw InputError(decompress("unzip -p"));
+  if (kind == "UTF-16") {
+    throw InputError(name_ +
+                     ": the input looks like UTF-16 without a byte-order mark (a NUL byte in "
+                     "every other position); convert it first, e.g. iconv -f UTF-16LE -t UTF-8 " +
+                     file + " | riziko-infarktu-batch ...");
+  }
+  throw InputError(name_ + ": the input holds NUL bytes: it is binary data, not a CSV text");
 }
 
 void InputReader::ChooseEncoding() {
   const std::string_view text = buffer_;
+  if (!text.starts_with(kUtf16LEBom) && !text.starts_with(kUtf16BEBom)) {
+    RefuseNonText(text.substr(text.starts_with(kUtf8Bom) ? kUtf8Bom.size() : 0));
+  }
   std::size_t mark = 0;
   if (text.starts_with(kUtf16LEBom)) {
     encoding_ = TextEncoding::Utf16LE;
@@ -135,8 +161,10 @@ void InputReader::ChooseEncoding() {
   } else if (askedEncoding_) {
     encoding_ = *askedEncoding_;
   } else {
-    const std::size_t end = std::min(text.find_first_of(kLineEnds), kMaxRecordBytes);
-    const bool cut = end == kMaxRecordBytes;
+    // A Czech file may have a plain ASCII header and its first accented letters a few rows on.
+    const std::size_t headerEnd = std::min(text.find_first_of(kLineEnds), kMaxRecordBytes);
+    const std::size_t end = std::min(text.size(), headerEnd + 1 + kEncodingBlockBytes);
+    const bool cut = end < text.size() || !eof_;
     if (!IsValidUtf8(text.substr(0, end), cut)) {
       encoding_ = TextEncoding::Windows1250;
       encodingGuessed_ = true;
@@ -151,20 +179,13 @@ void InputReader::ChooseEncoding() {
   Convert(0);
 }
 
-void InputReader::ChooseLineEnd() {
-  for (;;) {
-    const std::string_view rest = std::string_view(buffer_).substr(begin_);
-    const std::size_t end = rest.find_first_of(kLineEnds);
-    if (end != std::string_view::npos && (end + 1 < rest.size() || eof_)) {
-      lineEndIsCr_ = rest[end] == '\r' && (end + 1 == rest.size() || rest[end + 1] != '\n');
-      break;
-    }
-    if (end == std::string_view::npos && (eof_ || rest.size() > kMaxRecordBytes)) break;
-    ReadMore();
+void InputReader::EndLoneCrs(std::size_t from) {
+  // A lone CR ends a line, as R and Python read it, also amid LF or CRLF lines: CRLF stays
+  // one line end, and a CR at the end of what has been read waits for the next byte.
+  for (std::size_t i = buffer_.find('\r', from); i != std::string::npos;
+       i = buffer_.find('\r', i + 1)) {
+    if (i + 1 < buffer_.size() ? buffer_[i + 1] != '\n' : eof_) buffer_[i] = '\n';
   }
-  // From here on CR is read as LF: a CRLF then gives an empty line, which is skipped.
-  if (lineEndIsCr_)
-    std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(begin_), buffer_.end(), '\r', '\n');
 }
 
 std::string_view InputReader::PeekFirstLine() {
@@ -183,7 +204,8 @@ std::vector<std::string> InputReader::ReadHeader() {
   if (!header) throw InputError(name_ + ": empty input, no header line");
   if (header->tooLong) throw InputError(name_ + ": the header line is longer than 1 MiB");
   if (header->malformed || !SplitRecord(header->text, delimiter_, fields_, scratch_)) {
-    throw InputError(name_ + ": the header line is malformed");
+    throw InputError(name_ + ": the header line is malformed" +
+                     (delimiter_ != ' ' && LooksSpaceSeparated(header->text) ? kSpaceHint : ""));
   }
   headerLines_ =
       1 + static_cast<std::size_t>(std::count(header->text.begin(), header->text.end(), '\n'));
@@ -207,7 +229,7 @@ void InputReader::SkipPastLineBreak() {
 }
 
 bool InputReader::IsWholeRecord(std::string_view record) {
-  if (!SplitRecord(record, delimiter_, fields_, scratch_)) return false;
+  if (!SplitRecord(record, delimiter_, fields_, scratch_, false)) return false;
   return !fieldCount_ || fields_.size() == *fieldCount_;
 }
 

@@ -7,8 +7,9 @@
 // malformed record and reading goes on at the next line.
 //
 // Text is UTF-8 from here on: UTF-16 with a byte-order mark, and windows-1250 (asked for, or
-// when the header line is not UTF-8), are converted as they are read. A header line ending in
-// a lone CR makes CR the line end of the whole input, as older Mac spreadsheets wrote it.
+// when the header line and the 64 KiB after it are not UTF-8), are converted as they are read. A
+// lone CR ends a line wherever it stands outside a quoted field, as older Mac spreadsheets and
+// mixed files have it.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,9 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+// The encoding is guessed from the header line and this much of the input after it.
+inline constexpr std::size_t kEncodingBlockBytes = std::size_t{64} << 10;
+
 struct InputRecord {
   std::string_view text;  // without its line feed; valid until the next call
   bool tooLong;           // longer than kMaxRecordBytes: text is empty
@@ -57,7 +61,7 @@ class InputReader {
   std::uint64_t Consumed() const;
 
   // The encoding read, once PeekFirstLine() has run; guessed: windows-1250 because the header
-  // line is not UTF-8.
+  // line or the block after it is not UTF-8.
   TextEncoding Encoding() const { return encoding_; }
   bool EncodingGuessed() const { return encodingGuessed_; }
   // The file read, also when it is standard input.
@@ -83,7 +87,8 @@ class InputReader {
   bool ReadMore();
   bool ReadRaw(std::string& into);
   void ChooseEncoding();
-  void ChooseLineEnd();
+  void RefuseNonText(std::string_view head) const;
+  void EndLoneCrs(std::size_t from);
   void Convert(std::size_t from);
   void SkipPastLineBreak();
   void Compact();
@@ -98,7 +103,6 @@ class InputReader {
   std::optional<TextEncoding> askedEncoding_;
   TextEncoding encoding_ = TextEncoding::Utf8;
   bool encodingGuessed_ = false;
-  bool lineEndIsCr_ = false;
   bool skipPending_ = false;
   char delimiter_ = ',';
   std::optional<std::size_t> fieldCount_;

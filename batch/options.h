@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "batch/columns.h"
 #include "batch/row_report.h"
@@ -23,7 +24,10 @@ struct Options {
   bool texts = false;
   unsigned jobs = 1;
   bool progress = false;
-  bool quiet = false;
+  bool quiet = false;                    // no progress bar and no summary
+  bool noWarnings = false;               // no warnings and notices
+  std::vector<std::string> moreMissing;  // --na, as given
+  std::optional<bool> decimalComma;      // none: a comma unless the delimiter is one
 };
 
 // What the command line asks for: a run, or an exit with this code once --help, --version or

@@ -127,10 +127,8 @@ SignalGuard::SignalGuard() {
   }
   // A reader that stops early (| head) ends the run quietly, as SIGPIPE does by default, also
   // when the parent left it ignored or blocked: else the write fails and the run reports it.
-  struct sigaction byDefault {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  Require(::sigaction(SIGPIPE, &byDefault, &previousPipe_) == 0, "sigaction");
+  // The handler leaves the default action behind it, after removing the temporary file.
+  Require(::sigaction(SIGPIPE, &cleanUp, &previousPipe_) == 0, "sigaction");
   sigset_t pipe;
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
@@ -206,6 +204,48 @@ void OutputSink::OpenTemporary(const std::string& target) {
   if (replaces && ::faccessat(folderFd_, finalName_.c_str(), W_OK, AT_EACCESS) != 0) {
     Fail("write", name_, errno);
   }
+  // A new file gets the umask's permissions, as the shell's > gives it; a replacing one starts
+  // private and gets the old file's next.
+  const mode_t mode = replaces ? 0600 : 0666;
+  replaces_ = replaces;
+  if (!OpenUnnamed(mode)) OpenNamed(mode);
+  if (replaces) {
+    KeepOwner(fd_, existing, name_);
+    if (::fchmod(fd_, existing.st_mode & 07777) != 0) Fail("create", name_, errno);
+  }
+}
+
+// An unnamed file in the folder; false where the file system or the kernel has none.
+bool OutputSink::OpenUnnamed(mode_t mode) {
+  fd_ = ::openat(folderFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd_ >= 0) {
+    ownsFd_ = true;
+    // Without /proc (a bare chroot) the file could not be named at the end, after all the work.
+    if (::access(("/proc/self/fd/" + std::to_string(fd_)).c_str(), F_OK) != 0) {
+      ::close(fd_);
+      ownsFd_ = false;
+      return false;
+    }
+    unnamed_ = true;
+    return true;
+  }
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
+  FailToCreate(errno);
+}
+
+void OutputSink::FailToCreate(int error) {
+  if (replaces_ && (error == EACCES || error == EROFS)) {
+    // The shell's > writes into the file itself; this tool replaces it whole.
+    throw OutputError("cannot write " + name_ + ": the file is writable, but not its folder " +
+                      FolderOf(name_) +
+                      ", and the tool writes a new file beside it to rename it over the old "
+                      "one; write to standard output instead (> " +
+                      name_ + ")");
+  }
+  Fail("create", name_, error);
+}
+
+void OutputSink::OpenNamed(mode_t mode) {
   // Block the signals while the file is created, so that none leaves it behind.
   sigset_t all, old;
   sigfillset(&all);
@@ -214,10 +254,7 @@ void OutputSink::OpenTemporary(const std::string& target) {
   int error = EEXIST;
   for (int tries = 0; tries < 100 && error == EEXIST; ++tries) {
     tempName_ = TemporaryName(finalName_);
-    // A new file gets the umask's permissions, as the shell's > gives it; a replacing one starts
-    // private and gets the old file's next.
-    fd_ = ::openat(folderFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                   replaces ? 0600 : 0666);
+    fd_ = ::openat(folderFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     error = fd_ < 0 ? errno : 0;
   }
   if (fd_ >= 0) {
@@ -227,11 +264,7 @@ void OutputSink::OpenTemporary(const std::string& target) {
     tempName_.clear();  // not ours to remove
   }
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);  // cannot fail: `old` came from it
-  if (fd_ < 0) Fail("create", name_, error);
-  if (replaces) {
-    KeepOwner(fd_, existing, name_);
-    if (::fchmod(fd_, existing.st_mode & 07777) != 0) Fail("create", name_, errno);
-  }
+  if (fd_ < 0) FailToCreate(error);
 }
 
 void OutputSink::Discard() noexcept {
@@ -279,6 +312,27 @@ void OutputSink::Commit() {
   committed_ = true;
 }
 
+// Gives the unnamed file a fresh name beside FILE, protected like a named one; an errno or 0.
+// The link through /proc needs no privilege, unlike AT_EMPTY_PATH, which is the second try.
+int OutputSink::NameUnnamed() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  int error = EEXIST;
+  for (int tries = 0; tries < 100 && error == EEXIST; ++tries) {
+    tempName_ = TemporaryName(finalName_);
+    error =
+        ::linkat(AT_FDCWD, self.c_str(), folderFd_, tempName_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                ::linkat(fd_, "", folderFd_, tempName_.c_str(), AT_EMPTY_PATH) == 0
+            ? 0
+            : errno;
+  }
+  if (error != 0) {
+    tempName_.clear();
+    return error;
+  }
+  guard_.Protect(folderFd_, tempName_);
+  return 0;
+}
+
 void OutputSink::CommitTemporary() {
   auto fail = [&](int error) {
     Discard();
@@ -286,12 +340,27 @@ void OutputSink::CommitTemporary() {
   };
   // On disk before the rename, so that a crash just after the run leaves no empty FILE.
   if (::fsync(fd_) != 0) fail(errno);
-  ownsFd_ = false;
-  if (::close(fd_) != 0) fail(errno);
-  if (::renameat(folderFd_, tempName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
-    fail(errno);
+  // From the name to the rename no signal but SIGKILL may come between.
+  sigset_t all, old;
+  sigfillset(&all);
+  errno = ::pthread_sigmask(SIG_BLOCK, &all, &old);
+  if (errno != 0) fail(errno);
+  int error = 0;
+  if (unnamed_) error = NameUnnamed();
+  // Closed before the rename: a write error that only the close reports keeps the old FILE.
+  if (error == 0) {
+    ownsFd_ = false;
+    if (::close(fd_) != 0) error = errno;
   }
-  guard_.Unprotect();
+  if (error == 0 && ::renameat(folderFd_, tempName_.c_str(), folderFd_, finalName_.c_str()) != 0) {
+    error = errno;
+  }
+  if (error == 0) {
+    guard_.Unprotect();
+    tempName_.clear();
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (error != 0) fail(error);
   // The rename itself on disk; a file system that cannot sync a folder says EINVAL.
   const int synced = ::fsync(folderFd_) == 0 ? 0 : errno;
   ::close(folderFd_);  // read-only: nothing of it is lost

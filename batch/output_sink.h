@@ -3,11 +3,14 @@
 // or not at all: the output goes to a temporary file beside it (beside the link's target when
 // FILE is a symbolic link), which Commit() flushes to disk and renames over it, keeping the
 // replaced file's permission bits and, where allowed, its owner and group. Until then, and after
-// any failure or a signal that the SignalGuard handles, FILE is untouched and the temporary file
-// is removed.
+// any failure or a signal, FILE is untouched. The temporary file has no name until Commit() (an
+// O_TMPFILE), so that not even SIGKILL can leave it behind; where the file system cannot do
+// that, it is named from the start and removed after a failure or a signal that the SignalGuard
+// handles.
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <array>
 #include <cstdint>
@@ -27,9 +30,10 @@ class OutputError : public std::runtime_error {
 };
 
 // The signal handling of one run, installed by the constructor and restored by the destructor:
-// SIGINT, SIGTERM and SIGHUP remove the protected temporary file and then end the process as they
-// would have (one that the parent left ignored stays ignored); SIGPIPE ends the process quietly
-// when a reader stops early, even if the parent ignored or blocked it. One guard at a time.
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM remove the protected temporary
+// file and then end the process as they would have (one that the parent left ignored stays
+// ignored); SIGPIPE does the same, and so ends the process quietly when a reader stops early,
+// even if the parent ignored or blocked it. One guard at a time.
 class SignalGuard {
  public:
   SignalGuard();
@@ -42,7 +46,8 @@ class SignalGuard {
   void Unprotect();
 
  private:
-  static constexpr std::array kCleanUpSignals = {SIGINT, SIGTERM, SIGHUP};
+  static constexpr std::array kCleanUpSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
+                                                 SIGUSR1, SIGUSR2, SIGALRM};
 
   std::array<struct sigaction, kCleanUpSignals.size()> previous_{};
   std::array<bool, kCleanUpSignals.size()> installed_{};
@@ -66,6 +71,10 @@ class OutputSink {
  private:
   void OpenDirect(const std::string& path);
   void OpenTemporary(const std::string& target);
+  bool OpenUnnamed(mode_t mode);
+  void OpenNamed(mode_t mode);
+  int NameUnnamed();
+  [[noreturn]] void FailToCreate(int error);
   void CommitTemporary();
   void StartFlush();
   void Discard() noexcept;
@@ -77,6 +86,8 @@ class OutputSink {
   // For a temporary file: its folder, its name there and the name it is renamed to.
   int folderFd_ = -1;
   std::string tempName_;
+  bool unnamed_ = false;   // an O_TMPFILE, named only at the end
+  bool replaces_ = false;  // FILE exists
   std::string finalName_;
   static constexpr std::uint64_t kFlushStep = std::uint64_t{8} << 20;
   std::uint64_t written_ = 0;

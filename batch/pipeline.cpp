@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/csv_records.h"
+#include "batch/text_encoding.h"
 
 namespace kvo::batch {
 namespace {
@@ -63,6 +64,7 @@ void ReportOne(std::string_view record, bool malformed, std::uint64_t row, const
       !malformed && SplitRecord(record, rules.format.delimiter, buffers.fields, buffers.scratch);
   counts.Add(AppendRow(row, split ? &buffers.fields : nullptr, rules.layout, rules.cells,
                        rules.format, out));
+  if (rules.countNotUtf8 && !IsValidUtf8(record)) ++counts.notUtf8;
 }
 
 void ProcessChunk(Chunk& chunk, const RowRules& rules, SplitBuffers& buffers) {

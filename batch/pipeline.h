@@ -4,6 +4,7 @@
 // output and splitting), so memory stays bounded whatever the input's size, its width and -j.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@ struct RowRules {
   RowLayout layout;
   CellRules cells;
   OutputFormat format;
+  bool countNotUtf8 = false;  // count the records that are not valid UTF-8
 };
 
 // How many rows had each status, and how many raised each plausibility warning.
@@ -25,16 +27,35 @@ struct StatusCounts {
   std::array<std::uint64_t, kStatusCount> status{};
   std::uint64_t ageOutsideFit = 0;
   std::uint64_t cholLooksMmol = 0;
+  std::uint64_t cholLooksMgPerDl = 0;
+  // The malformed records that could be split: their fewest and most fields.
+  std::size_t malformedFewest = SIZE_MAX, malformedMost = 0;
+  std::uint64_t malformedUnsplit = 0;  // an open quote, or over kMaxRecordBytes
+  std::uint64_t notUtf8 = 0;           // records of a UTF-8 input that are not UTF-8
 
   void Add(RowOutcome row) {
     ++status[row.status];
     ageOutsideFit += (row.warnings & kAgeOutsideFit) != 0;
     cholLooksMmol += (row.warnings & kCholLooksMmol) != 0;
+    cholLooksMgPerDl += (row.warnings & kCholLooksMgPerDl) != 0;
+    if (row.status == kStatusMalformed) {
+      if (row.fields == 0) {
+        ++malformedUnsplit;
+      } else {
+        malformedFewest = std::min(malformedFewest, row.fields);
+        malformedMost = std::max(malformedMost, row.fields);
+      }
+    }
   }
   StatusCounts& operator+=(const StatusCounts& other) {
     for (std::size_t i = 0; i < status.size(); ++i) status[i] += other.status[i];
     ageOutsideFit += other.ageOutsideFit;
     cholLooksMmol += other.cholLooksMmol;
+    cholLooksMgPerDl += other.cholLooksMgPerDl;
+    malformedFewest = std::min(malformedFewest, other.malformedFewest);
+    malformedMost = std::max(malformedMost, other.malformedMost);
+    malformedUnsplit += other.malformedUnsplit;
+    notUtf8 += other.notUtf8;
     return *this;
   }
 };

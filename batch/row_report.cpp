@@ -147,11 +147,14 @@ void AppendTexts(std::string& out, const ReportValues& v, std::string_view ageTe
 CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rules) {
   double value = std::numeric_limits<double>::quiet_NaN();  // missing
   if (field == InputField::Gender && rules.sexWords) {
-    value = SexLabelValue(cell, *rules.sexWords, rules.row.windowRules);
+    if (rules.row.windowRules || !IsMissingText(cell, rules.moreMissing)) {
+      value = SexLabelValue(cell, *rules.sexWords, rules.row.windowRules);
+    }
   } else if (rules.row.windowRules) {
     value = ParseLeadingNumber(cell);
-  } else if (const std::string_view text = TrimBlanks(cell); !text.empty()) {
-    const std::optional<double> number = ParseWholeNumber(text, rules.decimalComma);
+  } else {
+    const std::optional<double> number =
+        CellTextNumber(cell, field, {rules.decimalComma, rules.moreMissing});
     if (!number) return {0, FieldStatus(StatusKind::NotANumber, field)};
     value = *number;
   }
@@ -179,13 +182,13 @@ RowOutcome AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view
                      const RowLayout& layout, const CellRules& rules, const OutputFormat& format,
                      std::string& out) {
   const bool wellFormed = fields != nullptr && fields->size() == layout.columnCount;
-  RowOutcome outcome{kStatusMalformed, 0};
+  RowOutcome outcome{kStatusMalformed, 0, wellFormed || fields == nullptr ? 0 : fields->size()};
   RowReport report;
   if (wellFormed) {
     const Expected<RiskInputs, StatusCode> inputs = ReadInputs(*fields, layout, rules);
     if (inputs) {
       report = ReportInputs(*inputs, rules.row);
-      outcome = {report.status, report.warnings};
+      outcome = {report.status, report.warnings, 0};
     } else {
       outcome.status = inputs.error();
     }
@@ -193,7 +196,9 @@ RowOutcome AppendRow(std::uint64_t rowNumber, const std::vector<std::string_view
   AppendUnsigned(out, rowNumber);
   if (layout.idColumn) {
     out += format.delimiter;
-    if (fields != nullptr && *layout.idColumn < fields->size()) {
+    // Only a record that lines up with the header has its id where the header says: another
+    // column's text would join the result to the wrong patient.
+    if (wellFormed) {
       AppendIdCell(out, (*fields)[*layout.idColumn], format.delimiter);
     }
   }

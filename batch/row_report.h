@@ -15,11 +15,13 @@
 namespace kvo::batch {
 
 // How cells are read. Strict: the whole cell must be a number (decimal point, and the comma too
-// when `decimalComma`), an empty cell is missing, and the core's strict rules apply. Window
-// rules: the leading number counts, as the window reads its fields.
+// when `decimalComma`), or a missing value or a logical as the core reads cell texts, and the
+// core's strict rules apply. Window rules: the leading number counts, as the window reads its
+// fields.
 struct CellRules {
   InputRules row;
   bool decimalComma = false;
+  std::vector<std::string> moreMissing;  // --na, case folded
   // Sex codes that are words (M,F; muž,žena): a cell matches one, trimmed and without regard
   // to case, or it is out of range.
   std::optional<SexCodes> sexWords;
@@ -58,6 +60,7 @@ std::string OutputHeader(const RowLayout& layout, const OutputFormat& format);
 struct RowOutcome {
   StatusCode status = kStatusOk;
   std::uint8_t warnings = 0;
+  std::size_t fields = 0;  // of a malformed record that could be split; 0 for one that could not
 };
 
 // Reads and reports one record that has been split into `fields` (nothing when malformed),

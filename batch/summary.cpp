@@ -14,9 +14,31 @@ std::string Rows(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " row" : " rows");
 }
 
+// What the malformed rows were, e.g. ": 9 fields against the header's 8".
+std::string MalformedDetail(const StatusCounts& counts, std::size_t headerFields) {
+  std::string detail;
+  if (counts.malformedMost > 0) {
+    detail = ": " + std::to_string(counts.malformedFewest);
+    if (counts.malformedMost != counts.malformedFewest) {
+      detail += " to " + std::to_string(counts.malformedMost);
+    }
+    detail += " fields against the header's " + std::to_string(headerFields);
+    if (counts.malformedFewest == headerFields + 1 && counts.malformedMost == headerFields + 1) {
+      detail +=
+          ", as with a delimiter at the end of each line, or the row names of R's "
+          "write.table without row.names = FALSE";
+    }
+  }
+  if (counts.malformedUnsplit > 0) {
+    detail += (detail.empty() ? ": " : "; ") + std::to_string(counts.malformedUnsplit) +
+              " with a quote left open or a line over 1 MiB";
+  }
+  return detail;
+}
+
 }  // namespace
 
-std::string SummaryLine(const StatusCounts& counts) {
+std::string SummaryLine(const StatusCounts& counts, std::size_t headerFields) {
   const std::uint64_t total = Total(counts);
   const std::uint64_t ok = counts.status[kStatusOk];
   std::string line =
@@ -33,6 +55,7 @@ std::string SummaryLine(const StatusCounts& counts) {
     line += i == 0 ? " (" : ", ";
     line += std::string(StatusName(static_cast<StatusCode>(failing[i]))) + " " +
             std::to_string(counts.status[failing[i]]);
+    if (failing[i] == kStatusMalformed) line += MalformedDetail(counts, headerFields);
   }
   if (!failing.empty()) line += ")";
   return line;
@@ -48,6 +71,17 @@ std::vector<std::string> WarningLines(const StatusCounts& counts) {
     lines.push_back("warning: " + Rows(counts.cholLooksMmol) +
                     " with tc below 20 or hdl below 5 mg/dl: if the file gives cholesterol in "
                     "mmol/l, use --chol-unit mmol");
+  }
+  if (counts.notUtf8 > 0) {
+    lines.push_back("warning: " + Rows(counts.notUtf8) +
+                    " not valid UTF-8 after a start that was: their ids were read as "
+                    "windows-1250, but word codes may not match; if the file is windows-1250, "
+                    "give --encoding windows-1250");
+  }
+  if (counts.cholLooksMgPerDl > 0) {
+    lines.push_back("warning: " + Rows(counts.cholLooksMgPerDl) +
+                    " with tc above 20 or hdl above 5 mmol/l: if the file gives cholesterol in "
+                    "mg/dl, leave out --chol-unit mmol");
   }
   return lines;
 }

@@ -8,9 +8,9 @@
 
 namespace kvo::batch {
 
-// E.g. "1000 rows: 990 ok, 10 not ok (missing:hdl 6, not_a_number:age 4)": the statuses that
-// are not ok, most frequent first.
-std::string SummaryLine(const StatusCounts& counts);
+// E.g. "1000 rows: 990 ok, 10 not ok (missing:hdl 6, malformed 4: 9 fields against the
+// header's 8)": the statuses that are not ok, most frequent first.
+std::string SummaryLine(const StatusCounts& counts, std::size_t headerFields);
 
 // One line for each plausibility warning that some rows raised, e.g. "warning: 3 rows aged
 // outside 30-74, the ages the equation was fitted on".

@@ -110,4 +110,54 @@ std::size_t AppendAsUtf8(std::string_view input, TextEncoding encoding, bool fin
   return input.size();
 }
 
+std::string EscapeControls(std::string_view text) {
+  static constexpr std::string_view kHex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      ((out += "\\x") += kHex[byte >> 4]) += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
+std::string_view NonTextKind(std::string_view head) {
+  struct Magic {
+    std::string_view bytes, kind;
+  };
+  static constexpr Magic kMagics[] = {{"\x1F\x8B", "gzip"},
+                                      {"PK\x03\x04", "zip"},
+                                      {"PK\x05\x06", "zip"},
+                                      {{"\xFD"
+                                        "7zXZ\0",
+                                        6},
+                                       "xz"},
+                                      {"\x28\xB5\x2F\xFD", "zstd"}};
+  for (const Magic& magic : kMagics) {
+    if (head.starts_with(magic.bytes)) return magic.kind;
+  }
+  const std::string_view sample = head.substr(0, 512);
+  if (sample.find('\0') == std::string_view::npos) return {};
+  // UTF-16 of mostly ASCII text: a NUL in every other byte, on one side only.
+  std::size_t nulsEven = 0, nulsOdd = 0;
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    if (sample[i] == '\0') ++(i % 2 == 0 ? nulsEven : nulsOdd);
+  }
+  const std::size_t pairs = sample.size() / 2;
+  if (pairs > 0 && (nulsEven == 0 || nulsOdd == 0) && 4 * (nulsEven + nulsOdd) >= 3 * pairs) {
+    return "UTF-16";
+  }
+  return "binary";
+}
+
 }  // namespace kvo::batch

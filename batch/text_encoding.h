@@ -25,4 +25,13 @@ std::optional<TextEncoding> EncodingNamed(std::string_view name);
 std::size_t AppendAsUtf8(std::string_view input, TextEncoding encoding, bool final,
                          std::string& out);
 
+// `text` with its control bytes escaped (\t, \n, \r, otherwise \xNN), so that a message
+// quoting a binary input is one line and sends nothing raw to a terminal.
+std::string EscapeControls(std::string_view text);
+
+// What kind of data `head`, the first bytes of an input, holds when it is surely no CSV text:
+// "gzip", "zip", "xz", "zstd", "UTF-16" (without a byte-order mark) or "binary"; empty
+// for text. `head` starts after any byte-order mark.
+std::string_view NonTextKind(std::string_view head);
+
 }  // namespace kvo::batch

@@ -17,6 +17,7 @@
 
 #include "batch/batch_run.h"
 #include "batch/csv_records.h"
+#include "batch/input_reader.h"
 #include "batch/options.h"
 #include "main_window/risk_report.h"
 #include "model/number_text.h"
@@ -174,6 +175,25 @@ std::vector<Case> CsvFormCases() {
        {},
        kAllOk,
        Rows({"1,ok," + kDefault, "2,ok," + kDefault, "3,ok," + kDefault})},
+      {"a lone CR amid LF and CRLF line ends ends a line too",
+       kHeader + "\n" + kPerson + "\r" + kPerson + "\n" + kPerson + "\r\n" + kPerson + "\r" +
+           kPerson,
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kDefault, "3,ok," + kDefault, "4,ok," + kDefault,
+             "5,ok," + kDefault})},
+      {"text after a closing quote joins the field: harmless in a note, no number in a cell",
+       "note," + kHeader + "\n\"urgent\" per Dr. X," + kPerson +
+           "\nx,\"55\"x,1,240,45,1,130,0,0\n" + "x,\"55\" ,1,240,45,1,130,0,0\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,not_a_number:age" + kEmptyNumbers, "3,ok," + kDefault})},
+      {"malformed records get no id, whichever column it would have been",
+       "id," + kHeader + "\nP1," + kPerson + ",0\nP2,55,1,240\nP3," + kPerson + "\n",
+       {"--id", "id"},
+       kSomeNotOk,
+       Rows({"1,,malformed" + kEmptyNumbers, "2,,malformed" + kEmptyNumbers,
+             "3,P3,ok," + kDefault})},
       {"UTF-16LE with its byte-order mark, tab-separated",
        Utf16(Delimited(kHeader + "\r\n" + kPerson + "\r\n", '\t'), false),
        {},
@@ -193,6 +213,17 @@ std::vector<Case> CsvFormCases() {
        {"--id", "jm\u00E9no"},
        kAllOk,
        Rows({"1,\u0160ediv\u00FD,ok," + kDefault})},
+      {"a windows-1250 file with a plain ASCII header: the rows after it decide, so codes match",
+       kHeader + "\n55,mu\x9E,240,45,1,130,0,0\n55,\x9E" + "ena,240,45,1,130,0,0\n",
+       {"--sex-codes", "muž,žena"},
+       kAllOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kWoman})},
+      {"a UTF-8 letter cut by the end of the block that decides the encoding is no fault",
+       "id," + kHeader + "\n" + std::string(kvo::batch::kEncodingBlockBytes - 1, 'x') + "č," +
+           kPerson + "\n",
+       {"--id", "id"},
+       kAllOk,
+       Rows({"1," + std::string(kvo::batch::kEncodingBlockBytes - 1, 'x') + "č,ok," + kDefault})},
       {"--encoding windows-1250 for a UTF-8 header",
        "id," + kHeader + "\n\xE8\xED\xF2," + kPerson + "\n",
        {"--id", "id", "--encoding", "windows-1250"},
@@ -240,7 +271,55 @@ std::vector<Case> CellRuleCases() {
        kHeader + "\n" + With(Age, " +55 ") + "\n" + With(Age, ".") + "\n" + With(Age, "-") + "\n",
        {},
        kSomeNotOk,
-       Rows({"1,ok," + kDefault, "2,not_a_number:age" + none, "3,not_a_number:age" + none})},
+       Rows({"1,ok," + kDefault, "2,missing:age" + none, "3,not_a_number:age" + none})},
+      {"the missing values of R, SPSS, SAS and Stata, trimmed and in any case",
+       kHeader + "\n" + With(Age, "NA") + "\n" + With(Gender, " n/a ") + "\n" + With(Chol, "NULL") +
+           "\n" + With(HDL, "nan") + "\n" + With(SBP, "NaN") + "\n" + With(LVH, "\"NA\"") + "\n" +
+           With(Age, "NAN1") + "\n" + With(Age, "-9") + "\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,missing:age" + none, "2,missing:sex" + none, "3,missing:tc" + none,
+             "4,missing:hdl" + none, "5,missing:sbp" + none, "6,missing:lvh" + none,
+             "7,not_a_number:age" + none, "8,below_one:age" + none})},
+      {"--na adds a study's own codes, numbers too",
+       kHeader + "\n" + With(Age, "-9") + "\n" + With(SBP, "999") + "\n" + With(HDL, "Chybí") +
+           "\n" + With(HDL, "-9.0") + "\n",
+       {"--na", "-9,999,CHYBÍ"},
+       kSomeNotOk,
+       Rows({"1,missing:age" + none, "2,missing:sbp" + none, "3,missing:hdl" + none,
+             "4,below_one:hdl" + none})},
+      {"missing texts among word sex codes",
+       kHeader + "\n" + With(Gender, "NA") + "\n" + With(Gender, "-9") + "\n" + With(Gender, "x") +
+           "\n" + With(Gender, "m") + "\n",
+       {"--na=-9", "--sex-codes", "M,F"},
+       kSomeNotOk,
+       Rows({"1,missing:sex" + none, "2,missing:sex" + none, "3,out_of_range:sex" + none,
+             "4,ok," + kDefault})},
+      {"R's logicals TRUE and FALSE in the yes/no columns, in any case; T, F and yes are not",
+       kHeader + "\n55,1,240,45,TRUE,130,FALSE,false\n" + With(Age, "TRUE") + "\n" +
+           With(Smoking, "T") + "\n" + With(DM, "yes") + "\n",
+       {},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,not_a_number:age" + none, "3,not_a_number:smoking" + none,
+             "4,not_a_number:diabetes" + none})},
+      {"decimal commas with a tab, as a Czech Excel's Unicode text; --decimal-point turns them off",
+       Utf16(Delimited(kHeader, '\t') + "\r\n55,4\t1\t6,2\t1,16\t1\t130\t0\t0\r\n", false),
+       {"--chol-unit", "mmol"},
+       kAllOk,
+       Rows({"1,ok," + kDefault}),
+       '\t'},
+      {"--decimal-point for a tab-separated file",
+       Delimited(kHeader + "\n55.4,1,240,45,1,130,0,0\n", '\t') +
+           "55,4\t1\t240\t45\t1\t130\t0\t0\n",
+       {"--decimal-point"},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,not_a_number:age" + none}),
+       '\t'},
+      {"--decimal-comma for a comma-separated file, with the cell quoted",
+       kHeader + "\n\"55,4\",1,240,45,1,130,0,0\n",
+       {"--decimal-comma"},
+       kAllOk,
+       Rows({"1,ok," + kDefault})},
       {"the first failing cell in the window's order",
        kHeader + "\nx,1,240,45,1,130,0,\n55,1,240,x,1,130,0,\n",
        {},
@@ -314,6 +393,18 @@ TEST_F(BatchRun, HalvesRoundToEven) {
   EXPECT_EQ(halves.output, whole.output);
 }
 
+// The window's rules know no missing texts and no logicals: NA and TRUE read as 0, as the
+// window reads a field without a leading number.
+TEST_F(BatchRun, WindowRulesReadMissingTextsAndLogicalsAsZero) {
+  using enum InputField;
+  const Result words = Run(kHeader + "\n" + With(Smoking, "TRUE") + "\n" + With(DM, "NA") + "\n",
+                           {"--window-rules"});
+  const Result zeros =
+      Run(kHeader + "\n" + With(Smoking, "0") + "\n" + With(DM, "0") + "\n", {"--window-rules"});
+  EXPECT_EQ(words.exitCode, kAllOk);
+  EXPECT_EQ(words.output, zeros.output);
+}
+
 std::vector<Case> OptionCases() {
   const std::string texts =
       ",7.4 %,11.3 %,15.3 %,19.2 %,23.0 %,5.6 %,16.0 %,19.2 %,3.4 krát ,1.2 krát ,59.2 let  ,"
@@ -330,10 +421,10 @@ std::vector<Case> OptionCases() {
        kAllOk,
        Rows({"1,ok," + kDefault})},
       {"--id, quoted where it must be",
-       "id," + kHeader + "\n\"Novák, Jan\"," + kPerson + "\n\"a\"\"b\",55,1,240\n",
+       "id," + kHeader + "\n\"Novák, Jan\"," + kPerson + "\n\"a\"\"b\"," + kPerson + "\n",
        {"--id", "ID"},
-       kSomeNotOk,
-       Rows({"1,\"Novák, Jan\",ok," + kDefault, "2,\"a\"\"b\",malformed" + kEmptyNumbers})},
+       kAllOk,
+       Rows({"1,\"Novák, Jan\",ok," + kDefault, "2,\"a\"\"b\",ok," + kDefault})},
       {"--id in windows-1250 in a file whose header is plain ASCII comes out as UTF-8",
        "id," + kHeader +
            "\nNov\xE1k \x8A"
@@ -364,6 +455,13 @@ std::vector<Case> OptionCases() {
        {"--sex-codes", "muž,žena"},
        kAllOk,
        Rows({"1,ok," + kDefault, "2,ok," + kWoman})},
+      {"--delimiter ' ' for R's write.table, quoted names and all",
+       std::string("\"age\" \"sex\" \"tc\" \"hdl\" \"smoking\" \"sbp\" \"diabetes\" \"lvh\"\n") +
+           "55 1 240 45 1 130 0 0\n55 1 240 45 1 130 0 0 \n",
+       {"--delimiter", " "},
+       kSomeNotOk,
+       Rows({"1,ok," + kDefault, "2,malformed" + kEmptyNumbers}),
+       ' '},
       {"--texts",
        kHeader + "\n" + kPerson + "\n55,1,240,0,1,130,0,0\n",
        {"--texts"},

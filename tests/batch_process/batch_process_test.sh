@@ -147,6 +147,21 @@ cp "$dir/ok.csv" "$dir/shared/ok.csv" && chmod a+r "$dir/shared/ok.csv"
 echo "an older report" >"$dir/shared/read_only.csv"
 chmod 444 "$dir/shared/read_only.csv"
 [ ${#unprivileged[@]} = 0 ] || chown nobody "$dir/shared/read_only.csv"
+# A writable file in a read-only folder: the shell's > could write it, the tool cannot.
+mkdir -m 755 "$dir/shut"
+echo "an older report" >"$dir/shut/report.csv"
+chmod 666 "$dir/shut/report.csv"
+if [ "$(id -u)" = 0 ] && [ ${#unprivileged[@]} = 0 ]; then
+  skip "a writable file in a read-only folder: root writes into any folder"
+else
+  [ "$(id -u)" != 0 ] || chmod a+x "$dir/shut"
+  [ "$(id -u)" = 0 ] || chmod a-w "$dir/shut"
+  expect "a writable file in a read-only folder" 2 \
+    "cannot write $dir/shut/report.csv: the file is writable, but not its folder .*standard output" \
+    "${unprivileged[@]}" "$tool" "$dir/shared/ok.csv" -o "$dir/shut/report.csv"
+  [ "$(cat "$dir/shut/report.csv")" = "an older report" ] ||
+    fail "a writable file in a read-only folder: it was changed"
+fi
 expect "-o a read-only file" 2 "cannot write $dir/shared/read_only.csv: Permission denied" \
   "${unprivileged[@]}" "$tool" "$dir/shared/ok.csv" -o "$dir/shared/read_only.csv"
 [ "$(cat "$dir/shared/read_only.csv")" = "an older report" ] ||
@@ -166,11 +181,12 @@ expect "only a header, without a line break" 0 '^0 rows' "$tool" "$dir/header_on
 # never ends its header is refused at the limit, not read to its end.
 { echo "$header"; echo '"50,1,200,40,0,120,0,0'; yes 55,1,213,48,0,131,0,0 | head -n 100000; } \
   >"$dir/unclosed.csv"
-expect "an unclosed quote" 1 '^100001 rows: 100000 ok, 1 not ok \(malformed 1\)$' \
+expect "an unclosed quote" 1 \
+  '^100001 rows: 100000 ok, 1 not ok \(malformed 1: 1 with a quote left open or a line over 1 MiB\)$' \
   "$tool" "$dir/unclosed.csv"
 tr '\n' '\r' <"$dir/ok.csv" >"$dir/cr.csv"
 expect "lone-CR line ends" 0 '^2 rows: 2 ok' "$tool" "$dir/cr.csv"
-expect "/dev/zero" 2 '^riziko-infarktu-batch: /dev/zero: the header line is longer than 1 MiB$' \
+expect "/dev/zero" 2 '^riziko-infarktu-batch: /dev/zero: the input holds NUL bytes: it is binary data' \
   timeout 10 "$tool" /dev/zero
 { head -c $((1 << 20)) /dev/zero | tr '\0' a; echo ",$header"; } >"$dir/wide_header.csv"
 expect "a header over 1 MiB" 2 'wide_header.csv: the header line is longer than 1 MiB$' \
@@ -190,12 +206,70 @@ grep -q '^1;Šedivý;ok;' "$dir/out" || fail "windows-1250: output $(cat "$dir/o
 expect "--encoding windows-1250" 0 "" "$tool" -q --encoding windows-1250 --id jméno "$dir/cp1250.csv"
 grep -q '^1;Šedivý;ok;' "$dir/out" || fail "--encoding windows-1250: output $(cat "$dir/out")"
 
+# What a file that is no CSV text is, said in one line, with its control bytes escaped.
+gzip -c "$dir/ok.csv" >"$dir/ok.csv.gz"
+expect "gzip input" 2 "ok.csv.gz: the input is gzip-compressed; decompress it first, e.g. zcat .*ok.csv.gz \\|" \
+  "$tool" "$dir/ok.csv.gz"
+expect "gzip on standard input" 2 "standard input: the input is gzip-compressed; .* zcat FILE \\|" \
+  "$tool" <"$dir/ok.csv.gz"
+xz -c "$dir/ok.csv" >"$dir/ok.csv.xz" 2>/dev/null &&
+  expect "xz input" 2 "the input is xz-compressed; decompress it first, e.g. xzcat" "$tool" "$dir/ok.csv.xz"
+iconv -f UTF-8 -t UTF-16LE <"$dir/ok.csv" >"$dir/utf16_no_bom.csv"
+expect "UTF-16 without a byte-order mark" 2 "looks like UTF-16 without a byte-order mark.*iconv -f UTF-16LE" \
+  "$tool" "$dir/utf16_no_bom.csv"
+printf 'age\001,sex\033[2J\n' >"$dir/controls.csv"
+expect "control bytes in a message" 2 "has 'age\\\\x01', 'sex\\\\x1b\\[2J'" "$tool" "$dir/controls.csv"
+grep -q $'\x1b' "$dir/err" && fail "control bytes in a message: a raw ESC reached standard error"
+# R's write.table parts fields by one space: named in the message, read with --delimiter ' '.
+printf '"age" "sex" "tc" "hdl" "smoking" "sbp" "diabetes" "lvh"\n50 1 200 40 0 120 0 0\n' >"$dir/spaces.txt"
+expect "a space-separated header" 2 "it has spaces and no other delimiter: .* give --delimiter ' '" \
+  "$tool" "$dir/spaces.txt"
+expect "--delimiter ' '" 0 '^1 row: 1 ok' "$tool" --delimiter ' ' "$dir/spaces.txt"
+# Malformed rows: the summary compares their fields with the header's.
+{ echo "$header,note"; echo "50,1,200,40,0,120,0,0,x,"; echo "50,1,200,40,0,120,0,0,x"; } >"$dir/trailing.csv"
+expect "malformed fields counted" 1 "\(malformed 1: 10 fields against the header's 9, as with a delimiter at the end" \
+  "$tool" "$dir/trailing.csv"
+{ echo "$header"; echo "50,1,200,40,0,120,0,0,x,y"; echo "50,1,200,40,0"; } >"$dir/ragged.csv"
+expect "malformed fields, fewest to most" 1 "\(malformed 2: 5 to 10 fields against the header's 8\)$" \
+  "$tool" "$dir/ragged.csv"
+# An option that takes a value takes one: the file after it is the input, not a second value.
+expect "--set before the file" 0 '^1 row: 1 ok' "$tool" --set lvh=0 "$dir/no_lvh.csv"
+expect "--column before the file" 0 '^1 row: 1 ok' "$tool" --set lvh=0 --column age=age "$dir/no_lvh.csv"
+# No file and a terminal on standard input: said at once, no wait for typing.
+if command -v script >/dev/null; then
+  status=0
+  timeout 10 script -qec "$tool --quiet" /dev/null >"$dir/tty_out" 2>&1 </dev/null || status=$?
+  [ $status = 2 ] && grep -q "no input file given, and standard input is a terminal" "$dir/tty_out" ||
+    fail "a terminal on standard input: exit $status, $(head -c 300 "$dir/tty_out")"
+  # The progress bar stays off a terminal that shows the rows, even when asked for.
+  timeout 20 script -qec "$tool --progress $dir/ok.csv -o $dir/bar.csv" /dev/null >"$dir/tty_out" 2>&1
+  grep -q 'rows/s' "$dir/tty_out" || fail "--progress on a terminal: no bar: $(head -c 300 "$dir/tty_out")"
+  timeout 20 script -qec "$tool --progress $dir/ok.csv" /dev/null >"$dir/tty_out" 2>&1
+  grep -q 'rows/s' "$dir/tty_out" && fail "--progress with the rows on the terminal: a bar among them"
+else
+  skip "a terminal on standard input: no script (util-linux)"
+fi
+# A windows-1250 file whose header is plain ASCII and whose first accented letter comes later:
+# the block after the header decides, so that Czech sex codes match.
+{ echo "$header" | tr , ';'; printf '50;mu\x9E;200;40;0;120;0;0\n60;\x9Eena;220;50;1;140;1;0\n'; } >"$dir/cp1250_ascii_header.csv"
+expect "windows-1250 with a plain ASCII header" 0 'not UTF-8; reading the input as windows-1250' \
+  "$tool" -q --sex-codes muž,žena "$dir/cp1250_ascii_header.csv"
+# Past that block the encoding stays; rows that are not UTF-8 there are counted.
+{ echo "$header"; yes 55,1,213,48,0,131,0,0 | head -n 5000; printf '50,\x9E,200,40,0,120,0,0\n'; } >"$dir/late_cp1250.csv"
+expect "not UTF-8 after the first 64 KiB" 1 "warning: 1 row not valid UTF-8 after a start that was" \
+  "$tool" -q "$dir/late_cp1250.csv"
+# Implausible cholesterol warns in both directions; -q keeps warnings, --no-warnings drops them.
+printf '%s\n55,1,240,45,1,130,0,0\n' "$header" >"$dir/mgdl.csv"
+expect "mg/dl with --chol-unit mmol, -q" 0 "1 row with tc above 20 or hdl above 5 mmol/l" \
+  "$tool" -q --chol-unit mmol "$dir/mgdl.csv"
+expect "--no-warnings" 0 "^1 row: 1 ok" "$tool" --no-warnings --chol-unit mmol "$dir/mgdl.csv"
+
 expect "--quiet" 1 "" "$tool" --quiet "$dir/some.csv"
 cmp -s "$dir/out" "$dir/loud.csv" || fail "--quiet: the output differs"
 
 expect "--help" 0 "" "$tool" --help
 for option in -o --output --delimiter --encoding --column --set --id --chol-unit --window-rules --texts \
-    -j --jobs --progress --quiet --version --help; do
+    -j --jobs --progress --quiet --no-warnings --na --decimal-comma --decimal-point --version --help; do
   grep -q -- "$option\b" "$dir/out" || fail "--help: $option is not mentioned"
 done
 grep -q 'Examples:' "$dir/out" || fail "--help: no example"
@@ -220,8 +294,19 @@ temp_files() {
   find "$(dirname "$1")" -maxdepth 1 -name "$(basename "$1").tmp.*" "${@:2}"
 }
 
+# The bytes that process PID has written to an open file in FOLDER (an unnamed one too), or
+# nothing while it has none.
+bytes_written_into() {
+  local fd
+  for fd in /proc/"$1"/fd/*; do
+    [ -f "$fd" ] || continue  # the input FIFO is there too
+    case $(readlink "$fd") in "$2"/*) stat -L -c %s "$fd" 2>/dev/null && return ;; esac
+  done
+}
+
 # A signal in the middle of a large input keeps the older FILE as it was and leaves no
-# temporary file. The input is a pipe held open, so the run is surely still going on.
+# temporary file, also SIGKILL, as the output has no name before its end. The input is a pipe
+# held open, so the run is surely still going on.
 interrupted() {
   local signal=$1 kept=${2:-$dir/kept.csv} status=0
   echo "an older report" >"$kept"
@@ -230,23 +315,24 @@ interrupted() {
   exec 3<>"$dir/fifo"
   # A script's background job starts with SIGINT ignored, and the tool keeps an ignored signal
   # ignored; give it the default, as a terminal's Ctrl+C finds it.
-  env --default-signal=INT "$tool" -q "$dir/fifo" -o "$kept" &
-  local pid=$!
+  env --default-signal=INT,QUIT "$tool" -q "$dir/fifo" -o "$kept" &
+  local pid=$! written=
   timeout 60 head -n 1000000 "$big" >&3
   for _ in $(seq 500); do
-    [ -n "$(temp_files "$kept" -size +0c)" ] && break
+    written=$(bytes_written_into $pid "$(dirname "$kept")")
+    [ "${written:-0}" -gt 0 ] && break
     sleep 0.02
   done
-  [ -n "$(temp_files "$kept" -size +0c)" ] || fail "SIG$signal: no temporary file was being written"
+  [ "${written:-0}" -gt 0 ] || fail "SIG$signal: no temporary file was being written"
   kill -s "$signal" $pid
-  wait $pid || status=$?
+  wait $pid 2>/dev/null || status=$?
   exec 3>&-
   [ $status = $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: exit $status"
   cmp -s "$kept" "$dir/kept.orig" || fail "SIG$signal: the older FILE was changed"
   [ -z "$(temp_files "$kept")" ] || fail "SIG$signal: temporary file left: $(temp_files "$kept")"
 }
-interrupted INT
-interrupted TERM
+ulimit -c 0  # SIGQUIT's core dump is not wanted
+for signal in INT TERM QUIT USR1 ALRM KILL; do interrupted $signal; done
 # An output path so long that its temporary file's path is past the kernel's 4096 bytes.
 long_folder=$dir
 while [ ${#long_folder} -lt 4000 ]; do long_folder=$long_folder/$(printf 'f%.0s' {1..200}); done

@@ -61,6 +61,39 @@ TEST(ReportRow, EachCaseOfTheSharedTableHasItsStatus) {
   }
 }
 
+InputField InputNamed(const std::string& name) {
+  const auto at = std::find(kInputNames.begin(), kInputNames.end(), name);
+  return static_cast<InputField>(at - kInputNames.begin());
+}
+
+// A text cell's number under the strict rules: missing texts, logicals and decimal commas.
+TEST(CellTexts, EachCaseOfTheSharedTableReadsAsItSays) {
+  for (const test::CaseRow& c : test::ReadCaseTable("cell_texts.csv")) {
+    const CellTextRules rules{c.at("decimal_comma") == "TRUE", {}};
+    const std::optional<double> number =
+        CellTextNumber(c.at("text"), InputNamed(c.at("input")), rules);
+    const std::string& reads = c.at("reads");
+    if (reads == "not_a_number") {
+      EXPECT_FALSE(number.has_value()) << c.at("case");
+    } else if (reads == "missing") {
+      EXPECT_TRUE(number && std::isnan(*number)) << c.at("case");
+    } else {
+      EXPECT_EQ(number, std::stod(reads)) << c.at("case");
+    }
+  }
+}
+
+// A study's own missing codes are looked for before the number: -9 is missing, -9.0 is not.
+TEST(CellTexts, MoreMissingTextsComeBeforeTheNumber) {
+  const std::vector<std::string> more = {"-9", "chybí"};
+  const CellTextRules rules{false, more};
+  EXPECT_TRUE(std::isnan(CellTextNumber(" -9 ", Age, rules).value_or(0)));
+  EXPECT_TRUE(std::isnan(CellTextNumber("CHYBÍ", HDL, rules).value_or(0)));
+  EXPECT_EQ(CellTextNumber("-9.0", Age, rules), -9.0);
+  EXPECT_TRUE(IsMissingText("NULL", {}));
+  EXPECT_FALSE(IsMissingText("-9", {}));
+}
+
 // The numbers are the window's: the same person by other codes or units gives the same bits.
 TEST(ReportRow, WorkedExamplesGiveTheWindowsNumbersAndTexts) {
   for (const test::CaseRow& c : test::ReadCaseTable("worked_examples.csv")) {

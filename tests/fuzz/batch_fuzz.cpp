@@ -136,16 +136,18 @@ struct Result {
 // calling thread (`threads` 0), or through RunPipeline.
 std::optional<Result> RunTool(const std::string& path, const Case& c, unsigned threads) {
   InputReader input(path);
-  const char delimiter = c.delimiter.value_or(DetectDelimiter(input.PeekFirstLine()));
-  input.SetDelimiter(delimiter);
   RowRules rules;
-  rules.cells.row.windowRules = c.windowRules;
-  rules.cells.row.cholUnit = c.mmol ? kvo::CholUnit::MmolPerL : kvo::CholUnit::MgPerDl;
-  rules.cells.decimalComma = delimiter == ';';
-  rules.format = {delimiter, delimiter == ';', c.texts};
+  char delimiter = ',';
   ColumnOptions options;
   if (c.id) options.id = "age";
   try {
+    // Binary and compressed inputs are refused as the first line is looked at.
+    delimiter = c.delimiter.value_or(DetectDelimiter(input.PeekFirstLine()));
+    input.SetDelimiter(delimiter);
+    rules.cells.row.windowRules = c.windowRules;
+    rules.cells.row.cholUnit = c.mmol ? kvo::CholUnit::MmolPerL : kvo::CholUnit::MgPerDl;
+    rules.cells.decimalComma = delimiter == ';';
+    rules.format = {delimiter, delimiter == ';', c.texts};
     const std::vector<std::string> header = input.ReadHeader();
     rules.layout =
         MapColumns({header.begin(), header.end()}, options, rules.cells, input.Name(), delimiter);

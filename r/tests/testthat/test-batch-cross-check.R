@@ -70,3 +70,33 @@ test_that("the batch tool and the package agree on every row", {
                      label = column)
   }
 })
+
+# R's own write.csv, with its defaults: NA for a missing value, TRUE and FALSE for logicals,
+# quoted names. The tool reads that file as read.csv and the package read it.
+test_that("write.csv's NA and logicals give the same statuses in the tool and the package", {
+  batch <- Sys.getenv("KVO_BATCH")
+  skip_if(batch == "", "KVO_BATCH (the path of riziko-infarktu-batch) is not set")
+
+  data <- data.frame(
+    id = c("P1", "P2", "P3", "P4", "P5"),
+    age = c(55, NA, 62, 48, 70),
+    sex = c(1L, 2L, NA, 1L, 2L),
+    tc = c(240, 200, 280, NA, 190),
+    hdl = c(45, 60, 38, 50, 55),
+    smoking = c(TRUE, FALSE, TRUE, NA, FALSE),
+    sbp = c(130, 120, 165, 140, 150),
+    diabetes = c(FALSE, FALSE, TRUE, FALSE, TRUE),
+    lvh = c(FALSE, FALSE, FALSE, TRUE, FALSE)
+  )
+  input <- tempfile(fileext = ".csv")
+  output <- tempfile(fileext = ".csv")
+  on.exit(unlink(c(input, output)), add = TRUE)
+  utils::write.csv(data, input, row.names = FALSE)
+
+  exit <- system2(batch, c("--quiet", "--id", "id", "-o", output, input))
+  expect_identical(exit, 1L)
+  tool <- utils::read.csv(output, colClasses = "character")
+  mine <- kvo_report_df(utils::read.csv(input), id = "id")
+  expect_identical(tool$status, as.character(mine$status))
+  expect_identical(tool$status[c(1, 2, 3)], c("ok", "missing:age", "missing:sex"))
+})
