@@ -301,10 +301,6 @@ constexpr double kExpOverflow = 709.79, kExpVanishes = -745.14;
 
 constexpr int kNarrow = 8, kWide = 16;  // limbs of the first and the second slow try
 
-double SlowExpOf(double x) {
-  if (auto y = SlowExp<kNarrow>(wide::FromDouble<kNarrow>(x), kSlowError)) return *y;
-  return SlowExp<kWide>(wide::FromDouble<kWide>(x), kSlowError).value_or(kNaN);
-}
 
 template <int L>
 std::optional<double> SlowBasePow(double u) {
@@ -315,26 +311,45 @@ std::optional<double> SlowBasePow(double u) {
 
 }  // namespace
 
+namespace wide_path {
+
+double Log(double x) {
+  const LogParts parts = Decompose(x);
+  if (auto y = SlowLog<kNarrow>(parts)) return *y;
+  return SlowLog<kWide>(parts).value_or(kNaN);
+}
+
+double Exp(double x) {
+  if (auto y = SlowExp<kNarrow>(wide::FromDouble<kNarrow>(x), kSlowError)) return *y;
+  return SlowExp<kWide>(wide::FromDouble<kWide>(x), kSlowError).value_or(kNaN);
+}
+
+double BasePow(double u) {
+  if (auto y = SlowBasePow<kNarrow>(u)) return *y;
+  return SlowBasePow<kWide>(u).value_or(kNaN);
+}
+
+}  // namespace wide_path
+
 double CorrectlyRoundedLog(double x) {
   if (!(x > 0)) return x == 0 ? -kInfinity : kNaN;
   if (x == kInfinity) return x;
   if (x == 1) return 0;
   const LogParts parts = Decompose(x);
   if (auto fast = Rounded(FastLog(parts))) return *fast;
-  if (auto y = SlowLog<kNarrow>(parts)) return *y;
-  return SlowLog<kWide>(parts).value_or(kNaN);
+  return wide_path::Log(x);
 }
 
 double CorrectlyRoundedExp(double x) {
   if (x != x) return x;
   if (x > kExpOverflow) return kInfinity;
   if (x < kExpVanishes) return 0;
-  if (x < kFastExpLow || x > kFastExpHigh) return SlowExpOf(x);
+  if (x < kFastExpLow || x > kFastExpHigh) return wide_path::Exp(x);
   const Scaled e = FastExp(x, 0);
   if (RoundsToHi(e.value.hi, e.value.lo, e.value.hi * kExpError)) {
     return e.value.hi * PowerOfTwo(e.exponent);
   }
-  return SlowExpOf(x);
+  return wide_path::Exp(x);
 }
 
 double CorrectlyRoundedBasePow(double u) {
@@ -352,8 +367,7 @@ double CorrectlyRoundedBasePow(double u) {
       return e.value.hi * PowerOfTwo(e.exponent);
     }
   }
-  if (auto y = SlowBasePow<kNarrow>(u)) return *y;
-  return SlowBasePow<kWide>(u).value_or(kNaN);
+  return wide_path::BasePow(u);
 }
 
 }  // namespace kvo

@@ -24,4 +24,13 @@ inline constexpr float kPowBase = math_tables::kPowBase;
 // kPowBase (as a double) to the power u.
 double CorrectlyRoundedBasePow(double u);
 
+// The wide fixed-point paths alone, for the tests that check them on ordinary arguments as well:
+// a positive finite x other than 1; x between -745.14 and 709.79; |u| at most 1000 with the
+// power within the same limits.
+namespace wide_path {
+double Log(double x);
+double Exp(double x);
+double BasePow(double u);
+}  // namespace wide_path
+
 }  // namespace kvo
