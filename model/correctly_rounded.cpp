@@ -18,34 +18,34 @@ struct Pair {
 };
 
 // Exact: s + e = a + b.
-Pair TwoSum(double a, double b) {
+[[gnu::always_inline]] inline Pair TwoSum(double a, double b) {
   const double s = a + b;
   const double bb = s - a;
   return {s, (a - (s - bb)) + (b - bb)};
 }
 
 // Exact when |a| >= |b| or a is zero.
-Pair FastTwoSum(double a, double b) {
+[[gnu::always_inline]] inline Pair FastTwoSum(double a, double b) {
   const double s = a + b;
   return {s, b - (s - a)};
 }
 
 // Veltkamp's split into two halves of 26 bits: exact, with or without a fused multiply-add, for
 // the magnitudes used here (far from overflow).
-Pair Split(double a) {
+[[gnu::always_inline]] inline Pair Split(double a) {
   const double c = 134217729.0 * a;  // 2^27 + 1
   const double hi = c - (c - a);
   return {hi, a - hi};
 }
 
 // Dekker's exact product: p + e = a * b.
-Pair TwoProduct(double a, double b) {
+[[gnu::always_inline]] inline Pair TwoProduct(double a, double b) {
   const double p = a * b;
   const Pair x = Split(a), y = Split(b);
   return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
-double PowerOfTwo(int n) {  // -1074 <= n <= 1023
+[[gnu::always_inline]] inline double PowerOfTwo(int n) {  // -1074 <= n <= 1023
   if (n < -1022) return std::bit_cast<double>(std::uint64_t{1} << (n + 1074));
   return std::bit_cast<double>(static_cast<std::uint64_t>(n + 1023) << 52);
 }
@@ -56,7 +56,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // True when every real number within `error` of hi + lo rounds to hi: none of them is beyond
 // the midpoint between hi and a neighbour. hi is the double nearest to hi + lo, positive and
 // normal. The comparisons are safe under rounding, as the midpoints are doubles.
-bool RoundsToHi(double hi, double lo, double error) {
+[[gnu::always_inline]] inline bool RoundsToHi(double hi, double lo, double error) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(hi);
   const int exponent = static_cast<int>(bits >> 52) - 1023;
   const double halfUp = PowerOfTwo(exponent - 53);
@@ -71,8 +71,11 @@ bool RoundsToHi(double hi, double lo, double error) {
 constexpr double kFastExpLow = -707.0, kFastExpHigh = 709.0;
 // Bounds of the fast paths' errors, relative to the result (and for the logarithm's polynomial,
 // to its argument r), with a wide margin over the largest error seen against exact values.
-constexpr double kExpError = 0x1p-72;
-constexpr double kLogPolyError = 0x1p-66, kLogTableError = 0x1p-95;
+constexpr double kExpError = 0x1p-69;
+// The plain-double estimate: roundings of r, of e^r - 1 and of its product by 2^(j/128), each
+// below 2^-60.5 of the result.
+constexpr double kQuickExpError = 0x1p-58;
+constexpr double kLogPolyError = 0x1p-66, kLogSquareError = 0x1p-51, kLogTableError = 0x1p-91;
 
 struct Scaled {
   Pair value;  // near [0.7, 1.5]
@@ -80,7 +83,7 @@ struct Scaled {
 };
 
 // e^(xh + xl) as value * 2^exponent, for |xh| <= 710 and |xl| <= ulp(xh).
-Scaled FastExp(double xh, double xl) {
+[[gnu::always_inline]] inline Scaled FastExp(double xh, double xl) {
   constexpr double kRoundingShift = 0x1.8p52;
   const double kd = (xh * t::kExpStepsPerLn2 + kRoundingShift) - kRoundingShift;
   const auto k = static_cast<std::int32_t>(kd);
@@ -88,14 +91,14 @@ Scaled FastExp(double xh, double xl) {
   const double head = xh - kd * t::kExpStep1;
   Pair r = TwoSum(head, -kd * t::kExpStep2);
   r = FastTwoSum(r.hi, r.lo + (xl - kd * t::kExpStep3));
-  // e^r - 1 = r + r^2/2 + r^3/6 + ...; |r| <= 2^-8.4, the tail from r^3 on needs doubles only.
+  // e^r - 1 = r + r^2/2 + r^3/6 + ...; |r| <= 2^-8.4: beyond r itself, doubles suffice.
   const double rh = r.hi;
-  const Pair square = TwoProduct(rh, rh);
+  const double square = rh * rh;
   const double tail =
-      square.hi * rh *
+      square * rh *
       (1.0 / 6 + rh * (1.0 / 24 + rh * (1.0 / 120 + rh * (1.0 / 720 + rh * (1.0 / 5040)))));
-  Pair s = FastTwoSum(rh, square.hi * 0.5);
-  s.lo = s.lo + (r.lo + (square.lo * 0.5 + (rh * r.lo + tail)));
+  Pair s = FastTwoSum(rh, square * 0.5);
+  s.lo = s.lo + (r.lo + (rh * r.lo + tail));
   // 2^(j/128) (1 + s).
   const double* step = t::kExp2Steps[k & (t::kExpSteps - 1)];
   const Pair a = TwoProduct(step[0], s.hi);
@@ -104,17 +107,35 @@ Scaled FastExp(double xh, double xl) {
   return {FastTwoSum(b.hi, b.lo), k >> 7};
 }
 
-// ln(1 + r) for |r| <= 2^-8: r - r^2/2 in double-double, the rest in doubles.
-Pair Log1pSmall(Pair r) {
+// A first estimate of e^(xh + xl) in plain doubles, as value * 2^exponent within kQuickExpError
+// of the result: most arguments are decided here, the others go on to FastExp.
+[[gnu::always_inline]] inline Scaled QuickExp(double xh, double xl) {
+  constexpr double kRoundingShift = 0x1.8p52;
+  const double kd = (xh * t::kExpStepsPerLn2 + kRoundingShift) - kRoundingShift;
+  const auto k = static_cast<std::int32_t>(kd);
+  // The power's low part shifts r by up to 2^-44: it belongs in r before the polynomial.
+  const double r = ((xh - kd * t::kExpStep1) - kd * t::kExpStep2) + (xl - kd * t::kExpStep3);
+  const double poly =
+      r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
+  const double p = r + poly;
+  const double* step = t::kExp2Steps[k & (t::kExpSteps - 1)];
+  return {FastTwoSum(step[0], step[1] + step[0] * p), k >> 7};
+}
+
+// ln(1 + r) for |r| <= 2^-8: r - r^2/2 + r^3 q(r), r in two doubles and the rest in doubles,
+// within about 2^-70 of r. The square is exact only where the result is about r itself;
+// elsewhere its rounding, 2^-54 r^2, is small beside the result.
+[[gnu::always_inline]] inline Pair Log1pSmall(Pair r, bool exactSquare) {
   const double rh = r.hi;
-  const Pair square = TwoProduct(rh, rh);
+  const Pair square = exactSquare ? TwoProduct(rh, rh) : Pair{rh * rh, 0};
   const double q =
       1.0 / 3 +
       rh * (-1.0 / 4 +
             rh * (1.0 / 5 +
                   rh * (-1.0 / 6 +
                         rh * (1.0 / 7 +
-                              rh * (-1.0 / 8 + rh * (1.0 / 9 + rh * (-1.0 / 10 + rh / 11)))))));
+                              rh * (-1.0 / 8 +
+                                    rh * (1.0 / 9 + rh * (-1.0 / 10 + rh * (1.0 / 11))))))));
   Pair s = FastTwoSum(rh, -square.hi * 0.5);
   s.lo = s.lo + (r.lo - (square.lo * 0.5 + rh * r.lo) + square.hi * rh * q);
   return s;
@@ -125,7 +146,7 @@ struct LogParts {
   int exponent;
 };
 
-LogParts Decompose(double x) {  // positive, finite
+[[gnu::always_inline]] inline LogParts Decompose(double x) {  // positive, finite
   int bias = 0;
   if (x < 0x1p-1022) {  // subnormal: make it normal first, exactly
     x *= 0x1p54;
@@ -143,24 +164,27 @@ struct Estimate {
   double error;
 };
 
-Estimate FastLog(const LogParts& parts) {
+[[gnu::always_inline]] inline Estimate FastLog(const LogParts& parts) {
   const auto bits = std::bit_cast<std::uint64_t>(parts.m);
-  const double* row = t::kLogTable[(bits >> 44) & (t::kLogSteps - 1)];
-  // r = m c - 1, exactly: the product in two doubles, the difference by Sterbenz.
-  const Pair product = TwoProduct(parts.m, row[0]);
-  const Pair r = FastTwoSum(product.hi - 1.0, product.lo);
-  const Pair series = Log1pSmall(r);
-  // exponent ln2 - ln c: exactly zero where x is near 1.
-  const double e = parts.exponent;
-  const Pair scaled = TwoProduct(e, t::kLn2[0]);
-  Pair head = TwoSum(scaled.hi, row[1]);
-  head.lo = head.lo + (scaled.lo + (e * t::kLn2[1] + row[2]));
+  const auto j = static_cast<int>((bits >> 44) & (t::kLogSteps - 1));
+  const double* row = t::kLogTable[j];
+  // r = m c - 1, exactly, from m's first 9 bits and its other 44: both products are exact.
+  const double mHead = std::bit_cast<double>(bits & ~((std::uint64_t{1} << 44) - 1));
+  const Pair r = TwoSum(mHead * row[0] - 1.0, (parts.m - mHead) * row[0]);
+  // exponent ln2 - ln c, where the last step's c of 1/2 counts in the exponent.
+  const int exponent = parts.exponent + (j == t::kLogSteps - 1 ? 1 : 0);
+  const bool nearOne = exponent == 0 || exponent == -1;  // |ln x| may be as small as r
+  const Pair series = Log1pSmall(r, nearOne);
+  const double e = exponent;
+  Pair head = TwoSum(e * t::kLn2[0], row[1]);
+  head.lo = head.lo + (e * t::kLn2[1] + (e * t::kLn2[2] + row[2]));
   Pair sum = TwoSum(head.hi, series.hi);
   sum.lo = sum.lo + (head.lo + series.lo);
   sum = FastTwoSum(sum.hi, sum.lo);
   const double magnitude = sum.hi < 0 ? -sum.hi : sum.hi;
   const double rSize = r.hi < 0 ? -r.hi : r.hi;
-  return {sum, rSize * kLogPolyError + magnitude * kLogTableError};
+  const double squareError = nearOne ? 0 : rSize * rSize * kLogSquareError;
+  return {sum, squareError + rSize * kLogPolyError + magnitude * kLogTableError};
 }
 
 std::optional<double> Rounded(const Estimate& estimate) {
@@ -301,7 +325,6 @@ constexpr double kExpOverflow = 709.79, kExpVanishes = -745.14;
 
 constexpr int kNarrow = 8, kWide = 16;  // limbs of the first and the second slow try
 
-
 template <int L>
 std::optional<double> SlowBasePow(double u) {
   static const wide::Fixed<L> lnBase = SlowLogFixed<L>(Decompose(t::kPowBase));
@@ -345,6 +368,10 @@ double CorrectlyRoundedExp(double x) {
   if (x > kExpOverflow) return kInfinity;
   if (x < kExpVanishes) return 0;
   if (x < kFastExpLow || x > kFastExpHigh) return wide_path::Exp(x);
+  const Scaled quick = QuickExp(x, 0);
+  if (RoundsToHi(quick.value.hi, quick.value.lo, quick.value.hi * kQuickExpError)) {
+    return quick.value.hi * PowerOfTwo(quick.exponent);
+  }
   const Scaled e = FastExp(x, 0);
   if (RoundsToHi(e.value.hi, e.value.lo, e.value.hi * kExpError)) {
     return e.value.hi * PowerOfTwo(e.exponent);
@@ -362,6 +389,10 @@ double CorrectlyRoundedBasePow(double u) {
   if (x.hi > kExpOverflow) return kInfinity;
   if (x.hi < kExpVanishes) return 0;
   if (x.hi >= kFastExpLow && x.hi <= kFastExpHigh) {
+    const Scaled quick = QuickExp(x.hi, x.lo);
+    if (RoundsToHi(quick.value.hi, quick.value.lo, quick.value.hi * kQuickExpError)) {
+      return quick.value.hi * PowerOfTwo(quick.exponent);
+    }
     const Scaled e = FastExp(x.hi, x.lo);
     if (RoundsToHi(e.value.hi, e.value.lo, e.value.hi * kExpError)) {
       return e.value.hi * PowerOfTwo(e.exponent);

@@ -25,6 +25,13 @@ def split(value, parts=2):
     return out
 
 
+def rounded(value, bits):
+    """value rounded to `bits` significant bits."""
+    exponent = math.floor(math.log2(abs(float(value))))
+    scale = D(2) ** (bits - 1 - exponent)
+    return (value * scale).to_integral_value(rounding=decimal.ROUND_HALF_EVEN) / scale
+
+
 def truncated(value, bits):
     """value cut to its first `bits` significant bits, so that products by small integers stay exact."""
     exponent = math.floor(math.log2(abs(float(value))))
@@ -46,6 +53,9 @@ def main():
     c2 = truncated(step - c1, 35)
     c3 = float(step - c1 - c2)
     base = single(BASE_TEXT)
+    ln2_head = truncated(LN2, 42)
+    ln2_mid = truncated(LN2 - ln2_head, 42)
+    ln2_parts = [float(ln2_head), float(ln2_mid), float(LN2 - ln2_head - ln2_mid)]
     lines = [
         "// Written by scripts/make_math_tables.py; do not edit by hand.",
         "// Each value is a sum of doubles (hi, lo) within about 2^-106 of the real number.",
@@ -68,10 +78,12 @@ def main():
     lines += [
         "};",
         "",
-        "inline constexpr double kLn2[2] = {" + hexes(split(LN2)) + "};",
+        "// ln 2 in three parts; the first two have 42 bits, so exponents times them are exact.",
+        f"inline constexpr double kLn2[3] = {{{hexes(ln2_parts)}}};",
         f"inline constexpr int kLogSteps = {LOG_STEPS};",
-        f"// For m in [1 + j/{LOG_STEPS}, 1 + (j+1)/{LOG_STEPS}): c near 1/m (exactly 1 for the first",
-        "// and exactly 1/2 for the last, so that log x near 1 cancels exactly) and -ln c.",
+        f"// For m in [1 + j/{LOG_STEPS}, 1 + (j+1)/{LOG_STEPS}): c near 1/m, of 9 bits so that m c is",
+        "// exact in two doubles, and -ln c. The first c is 1; the last 1/2, its logarithm taken by",
+        "// the exponent instead, so that log x near 1 has no table value to cancel.",
         f"inline constexpr double kLogTable[{LOG_STEPS}][3] = {{",
     ]
     for j in range(LOG_STEPS):
@@ -80,8 +92,11 @@ def main():
         elif j == LOG_STEPS - 1:
             c = 0.5
         else:
-            c = float(truncated(1 / (1 + (D(j) + D("0.5")) / LOG_STEPS), 20))
-        lines.append(f"    {{{c.hex()}, {hexes(split(-D(c).ln()))}}},")
+            c = float(rounded(1 / (1 + (D(j) + D("0.5")) / LOG_STEPS), 9))
+        low, high = (1 + D(j) / LOG_STEPS) * D(c) - 1, (1 + D(j + 1) / LOG_STEPS) * D(c) - 1
+        assert max(abs(low), abs(high)) <= D(2) ** -8, j
+        log_c = D(0) if j == LOG_STEPS - 1 else -D(c).ln()
+        lines.append(f"    {{{c.hex()}, {hexes(split(log_c))}}},")
     lines += [
         "};",
         "",
