@@ -1,6 +1,7 @@
 #include "model/correctly_rounded.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -38,11 +39,27 @@ struct Pair {
   return {hi, a - hi};
 }
 
-// Dekker's exact product: p + e = a * b.
+// The exact product p + e = a * b: by a fused multiply-add where the processor has one, else by
+// Dekker's method. Both give the same two doubles.
+template <bool kFma>
 [[gnu::always_inline]] inline Pair TwoProduct(double a, double b) {
   const double p = a * b;
-  const Pair x = Split(a), y = Split(b);
-  return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+  if constexpr (kFma) {
+    return {p, std::fma(a, b, -p)};
+  } else {
+    const Pair x = Split(a), y = Split(b);
+    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+  }
+}
+
+// a * b + c, in one rounding or two: the error bounds below hold for either.
+template <bool kFma>
+[[gnu::always_inline]] inline double MulAdd(double a, double b, double c) {
+  if constexpr (kFma) {
+    return std::fma(a, b, c);
+  } else {
+    return a * b + c;
+  }
 }
 
 [[gnu::always_inline]] inline double PowerOfTwo(int n) {  // -1074 <= n <= 1023
@@ -83,6 +100,7 @@ struct Scaled {
 };
 
 // e^(xh + xl) as value * 2^exponent, for |xh| <= 710 and |xl| <= ulp(xh).
+template <bool kFma>
 [[gnu::always_inline]] inline Scaled FastExp(double xh, double xl) {
   constexpr double kRoundingShift = 0x1.8p52;
   const double kd = (xh * t::kExpStepsPerLn2 + kRoundingShift) - kRoundingShift;
@@ -94,14 +112,15 @@ struct Scaled {
   // e^r - 1 = r + r^2/2 + r^3/6 + ...; |r| <= 2^-8.4: beyond r itself, doubles suffice.
   const double rh = r.hi;
   const double square = rh * rh;
-  const double tail =
-      square * rh *
-      (1.0 / 6 + rh * (1.0 / 24 + rh * (1.0 / 120 + rh * (1.0 / 720 + rh * (1.0 / 5040)))));
+  double tail = MulAdd<kFma>(rh, 1.0 / 5040, 1.0 / 720);
+  tail = MulAdd<kFma>(rh, tail, 1.0 / 120);
+  tail = MulAdd<kFma>(rh, tail, 1.0 / 24);
+  tail = square * rh * MulAdd<kFma>(rh, tail, 1.0 / 6);
   Pair s = FastTwoSum(rh, square * 0.5);
   s.lo = s.lo + (r.lo + (rh * r.lo + tail));
   // 2^(j/128) (1 + s).
   const double* step = t::kExp2Steps[k & (t::kExpSteps - 1)];
-  const Pair a = TwoProduct(step[0], s.hi);
+  const Pair a = TwoProduct<kFma>(step[0], s.hi);
   Pair b = FastTwoSum(step[0], a.hi);
   b.lo = b.lo + (a.lo + (step[1] + (step[0] * s.lo + step[1] * s.hi)));
   return {FastTwoSum(b.hi, b.lo), k >> 7};
@@ -109,33 +128,33 @@ struct Scaled {
 
 // A first estimate of e^(xh + xl) in plain doubles, as value * 2^exponent within kQuickExpError
 // of the result: most arguments are decided here, the others go on to FastExp.
+template <bool kFma>
 [[gnu::always_inline]] inline Scaled QuickExp(double xh, double xl) {
   constexpr double kRoundingShift = 0x1.8p52;
   const double kd = (xh * t::kExpStepsPerLn2 + kRoundingShift) - kRoundingShift;
   const auto k = static_cast<std::int32_t>(kd);
   // The power's low part shifts r by up to 2^-44: it belongs in r before the polynomial.
   const double r = ((xh - kd * t::kExpStep1) - kd * t::kExpStep2) + (xl - kd * t::kExpStep3);
-  const double poly =
-      r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
+  double poly = MulAdd<kFma>(r, 1.0 / 720, 1.0 / 120);
+  poly = MulAdd<kFma>(r, poly, 1.0 / 24);
+  poly = MulAdd<kFma>(r, poly, 1.0 / 6);
+  poly = r * r * MulAdd<kFma>(r, poly, 0.5);
   const double p = r + poly;
   const double* step = t::kExp2Steps[k & (t::kExpSteps - 1)];
-  return {FastTwoSum(step[0], step[1] + step[0] * p), k >> 7};
+  return {FastTwoSum(step[0], MulAdd<kFma>(step[0], p, step[1])), k >> 7};
 }
 
 // ln(1 + r) for |r| <= 2^-8: r - r^2/2 + r^3 q(r), r in two doubles and the rest in doubles,
 // within about 2^-70 of r. The square is exact only where the result is about r itself;
 // elsewhere its rounding, 2^-54 r^2, is small beside the result.
+template <bool kFma>
 [[gnu::always_inline]] inline Pair Log1pSmall(Pair r, bool exactSquare) {
   const double rh = r.hi;
-  const Pair square = exactSquare ? TwoProduct(rh, rh) : Pair{rh * rh, 0};
-  const double q =
-      1.0 / 3 +
-      rh * (-1.0 / 4 +
-            rh * (1.0 / 5 +
-                  rh * (-1.0 / 6 +
-                        rh * (1.0 / 7 +
-                              rh * (-1.0 / 8 +
-                                    rh * (1.0 / 9 + rh * (-1.0 / 10 + rh * (1.0 / 11))))))));
+  const Pair square = exactSquare ? TwoProduct<kFma>(rh, rh) : Pair{rh * rh, 0};
+  double q = MulAdd<kFma>(rh, 1.0 / 11, -1.0 / 10);
+  for (const double c : {1.0 / 9, -1.0 / 8, 1.0 / 7, -1.0 / 6, 1.0 / 5, -1.0 / 4, 1.0 / 3}) {
+    q = MulAdd<kFma>(rh, q, c);
+  }
   Pair s = FastTwoSum(rh, -square.hi * 0.5);
   s.lo = s.lo + (r.lo - (square.lo * 0.5 + rh * r.lo) + square.hi * rh * q);
   return s;
@@ -164,6 +183,7 @@ struct Estimate {
   double error;
 };
 
+template <bool kFma>
 [[gnu::always_inline]] inline Estimate FastLog(const LogParts& parts) {
   const auto bits = std::bit_cast<std::uint64_t>(parts.m);
   const auto j = static_cast<int>((bits >> 44) & (t::kLogSteps - 1));
@@ -174,7 +194,7 @@ struct Estimate {
   // exponent ln2 - ln c, where the last step's c of 1/2 counts in the exponent.
   const int exponent = parts.exponent + (j == t::kLogSteps - 1 ? 1 : 0);
   const bool nearOne = exponent == 0 || exponent == -1;  // |ln x| may be as small as r
-  const Pair series = Log1pSmall(r, nearOne);
+  const Pair series = Log1pSmall<kFma>(r, nearOne);
   const double e = exponent;
   Pair head = TwoSum(e * t::kLn2[0], row[1]);
   head.lo = head.lo + (e * t::kLn2[1] + (e * t::kLn2[2] + row[2]));
@@ -354,51 +374,110 @@ double BasePow(double u) {
 
 }  // namespace wide_path
 
-double CorrectlyRoundedLog(double x) {
+namespace {
+
+template <bool kFma>
+double LogOf(double x) {
   if (!(x > 0)) return x == 0 ? -kInfinity : kNaN;
   if (x == kInfinity) return x;
   if (x == 1) return 0;
   const LogParts parts = Decompose(x);
-  if (auto fast = Rounded(FastLog(parts))) return *fast;
+  if (auto fast = Rounded(FastLog<kFma>(parts))) return *fast;
   return wide_path::Log(x);
 }
 
-double CorrectlyRoundedExp(double x) {
+template <bool kFma>
+double ExpOf(double x) {
   if (x != x) return x;
   if (x > kExpOverflow) return kInfinity;
   if (x < kExpVanishes) return 0;
   if (x < kFastExpLow || x > kFastExpHigh) return wide_path::Exp(x);
-  const Scaled quick = QuickExp(x, 0);
+  const Scaled quick = QuickExp<kFma>(x, 0);
   if (RoundsToHi(quick.value.hi, quick.value.lo, quick.value.hi * kQuickExpError)) {
     return quick.value.hi * PowerOfTwo(quick.exponent);
   }
-  const Scaled e = FastExp(x, 0);
+  const Scaled e = FastExp<kFma>(x, 0);
   if (RoundsToHi(e.value.hi, e.value.lo, e.value.hi * kExpError)) {
     return e.value.hi * PowerOfTwo(e.exponent);
   }
   return wide_path::Exp(x);
 }
 
-double CorrectlyRoundedBasePow(double u) {
+template <bool kFma>
+double BasePowOf(double u) {
   if (u != u) return u;
   // ln B is about 1: beyond 1000 the power overflows or vanishes; the products below stay finite.
   if (u > 1000) return kInfinity;
   if (u < -1000) return 0;
-  Pair x = TwoProduct(u, t::kLnPowBase[0]);
+  Pair x = TwoProduct<kFma>(u, t::kLnPowBase[0]);
   x = FastTwoSum(x.hi, x.lo + u * t::kLnPowBase[1]);
   if (x.hi > kExpOverflow) return kInfinity;
   if (x.hi < kExpVanishes) return 0;
   if (x.hi >= kFastExpLow && x.hi <= kFastExpHigh) {
-    const Scaled quick = QuickExp(x.hi, x.lo);
+    const Scaled quick = QuickExp<kFma>(x.hi, x.lo);
     if (RoundsToHi(quick.value.hi, quick.value.lo, quick.value.hi * kQuickExpError)) {
       return quick.value.hi * PowerOfTwo(quick.exponent);
     }
-    const Scaled e = FastExp(x.hi, x.lo);
+    const Scaled e = FastExp<kFma>(x.hi, x.lo);
     if (RoundsToHi(e.value.hi, e.value.lo, e.value.hi * kExpError)) {
       return e.value.hi * PowerOfTwo(e.exponent);
     }
   }
   return wide_path::BasePow(u);
+}
+
+// Processors with fused multiply-adds take them, chosen once at start-up; correct rounding makes
+// the results the same bits either way.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("fma")]] double LogWithFma(double x) {
+  return LogOf<true>(x);
+}
+[[gnu::target("fma")]] double ExpWithFma(double x) {
+  return ExpOf<true>(x);
+}
+[[gnu::target("fma")]] double BasePowWithFma(double u) {
+  return BasePowOf<true>(u);
+}
+bool ProcessorHasFma() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("fma");
+}
+const bool kHasFma = ProcessorHasFma();
+#else
+constexpr bool kHasFma = false;
+double LogWithFma(double x) {
+  return LogOf<false>(x);
+}
+double ExpWithFma(double x) {
+  return ExpOf<false>(x);
+}
+double BasePowWithFma(double u) {
+  return BasePowOf<false>(u);
+}
+#endif
+
+}  // namespace
+
+namespace without_fma {
+double Log(double x) {
+  return LogOf<false>(x);
+}
+double Exp(double x) {
+  return ExpOf<false>(x);
+}
+double BasePow(double u) {
+  return BasePowOf<false>(u);
+}
+}  // namespace without_fma
+
+double CorrectlyRoundedLog(double x) {
+  return kHasFma ? LogWithFma(x) : LogOf<false>(x);
+}
+double CorrectlyRoundedExp(double x) {
+  return kHasFma ? ExpWithFma(x) : ExpOf<false>(x);
+}
+double CorrectlyRoundedBasePow(double u) {
+  return kHasFma ? BasePowWithFma(u) : BasePowOf<false>(u);
 }
 
 }  // namespace kvo

@@ -33,4 +33,11 @@ double Exp(double x);
 double BasePow(double u);
 }  // namespace wide_path
 
+// The path of processors without fused multiply-adds, which the tests check on any processor.
+namespace without_fma {
+double Log(double x);
+double Exp(double x);
+double BasePow(double u);
+}  // namespace without_fma
+
 }  // namespace kvo

@@ -101,6 +101,27 @@ TEST(CorrectlyRounded, SampledArgumentsGiveMpfrsBits) {
   }
 }
 
+// Where the processor has fused multiply-adds, the functions above took them; the other path
+// must give the same bits.
+TEST(CorrectlyRounded, ThePathWithoutFmaGivesMpfrsBits) {
+  std::uint64_t seed = 50;
+  for (const Range& range : kRanges) {
+    SCOPED_TRACE(range.name);
+    const Function f = range.function;
+    const auto portable = [f](double x) {
+      switch (f) {
+        case Function::Log:
+          return without_fma::Log(x);
+        case Function::Exp:
+          return without_fma::Exp(x);
+        default:
+          return without_fma::BasePow(x);
+      }
+    };
+    ExpectSameAsMpfr(portable, f, range.draw, seed++, 50'000);
+  }
+}
+
 // The wide path decides only the rare hard cases; here it must round ordinary arguments right
 // too, within its own domain.
 double InWideDomain(Function f, double x) {
