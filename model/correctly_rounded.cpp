@@ -71,14 +71,15 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // True when every real number within `error` of hi + lo rounds to hi: none of them is beyond
-// the midpoint between hi and a neighbour. hi is the double nearest to hi + lo, positive and
-// normal. The comparisons are safe under rounding, as the midpoints are doubles.
+// the midpoint between hi and a neighbour. hi is the double nearest to hi + lo, positive, and
+// above 2^-969. The comparisons are safe under rounding, as the midpoints are doubles.
 [[gnu::always_inline]] inline bool RoundsToHi(double hi, double lo, double error) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(hi);
-  const int exponent = static_cast<int>(bits >> 52) - 1023;
-  const double halfUp = PowerOfTwo(exponent - 53);
+  // Half a unit in the last place of hi: its exponent less 53 (hi is far above 2^-969 here).
+  constexpr std::uint64_t kExponentBits = std::uint64_t{0x7ff} << 52;
+  const double halfUp = std::bit_cast<double>((bits & kExponentBits) - (std::uint64_t{53} << 52));
   // Below a power of two the neighbour is twice as near.
-  const bool powerOfTwo = (bits & ((std::uint64_t{1} << 52) - 1)) == 0;
+  const bool powerOfTwo = (bits << 12) == 0;
   const double halfDown = powerOfTwo ? halfUp * 0.5 : halfUp;
   return lo + error < halfUp && error - lo < halfDown;
 }
@@ -135,10 +136,11 @@ template <bool kFma>
   const auto k = static_cast<std::int32_t>(kd);
   // The power's low part shifts r by up to 2^-44: it belongs in r before the polynomial.
   const double r = ((xh - kd * t::kExpStep1) - kd * t::kExpStep2) + (xl - kd * t::kExpStep3);
-  double poly = MulAdd<kFma>(r, 1.0 / 720, 1.0 / 120);
-  poly = MulAdd<kFma>(r, poly, 1.0 / 24);
-  poly = MulAdd<kFma>(r, poly, 1.0 / 6);
-  poly = r * r * MulAdd<kFma>(r, poly, 0.5);
+  // r^2 (1/2 + r/6 + r^2/24 + r^3/120 + r^4/720), by Estrin's scheme for a shorter chain.
+  const double r2 = r * r;
+  const double low = MulAdd<kFma>(r, 1.0 / 6, 0.5);
+  const double high = MulAdd<kFma>(r2, 1.0 / 720, MulAdd<kFma>(r, 1.0 / 120, 1.0 / 24));
+  const double poly = r2 * MulAdd<kFma>(r2, high, low);
   const double p = r + poly;
   const double* step = t::kExp2Steps[k & (t::kExpSteps - 1)];
   return {FastTwoSum(step[0], MulAdd<kFma>(step[0], p, step[1])), k >> 7};
@@ -151,10 +153,12 @@ template <bool kFma>
 [[gnu::always_inline]] inline Pair Log1pSmall(Pair r, bool exactSquare) {
   const double rh = r.hi;
   const Pair square = exactSquare ? TwoProduct<kFma>(rh, rh) : Pair{rh * rh, 0};
-  double q = MulAdd<kFma>(rh, 1.0 / 11, -1.0 / 10);
-  for (const double c : {1.0 / 9, -1.0 / 8, 1.0 / 7, -1.0 / 6, 1.0 / 5, -1.0 / 4, 1.0 / 3}) {
-    q = MulAdd<kFma>(rh, q, c);
-  }
+  // q = 1/3 - r/4 + r^2/5 - ... + r^8/11, by Estrin's scheme for a shorter chain.
+  const double r2 = rh * rh, r4 = r2 * r2;
+  const double a0 = MulAdd<kFma>(rh, -1.0 / 4, 1.0 / 3), a1 = MulAdd<kFma>(rh, -1.0 / 6, 1.0 / 5);
+  const double a2 = MulAdd<kFma>(rh, -1.0 / 8, 1.0 / 7), a3 = MulAdd<kFma>(rh, -1.0 / 10, 1.0 / 9);
+  const double b0 = MulAdd<kFma>(r2, a1, a0), b1 = MulAdd<kFma>(r2, a3, a2);
+  const double q = MulAdd<kFma>(r4, MulAdd<kFma>(r4, 1.0 / 11, b1), b0);
   Pair s = FastTwoSum(rh, -square.hi * 0.5);
   s.lo = s.lo + (r.lo - (square.lo * 0.5 + rh * r.lo) + square.hi * rh * q);
   return s;
@@ -207,7 +211,7 @@ template <bool kFma>
   return {sum, squareError + rSize * kLogPolyError + magnitude * kLogTableError};
 }
 
-std::optional<double> Rounded(const Estimate& estimate) {
+[[gnu::always_inline]] inline std::optional<double> Rounded(const Estimate& estimate) {
   const Pair v = estimate.value;
   if (v.hi > 0 && RoundsToHi(v.hi, v.lo, estimate.error)) return v.hi;
   if (v.hi < 0 && RoundsToHi(-v.hi, -v.lo, estimate.error)) return v.hi;
