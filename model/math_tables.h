@@ -144,7 +144,8 @@ inline constexpr double kExp2Steps[128][2] = {
 };
 
 // ln 2 in three parts; the first two have 42 bits, so exponents times them are exact.
-inline constexpr double kLn2[3] = {0x1.62e42fefa3800p-1, 0x1.ef35793c76000p-45, 0x1.cc01f97b57a08p-87};
+inline constexpr double kLn2[3] = {0x1.62e42fefa3800p-1, 0x1.ef35793c76000p-45,
+                                   0x1.cc01f97b57a08p-87};
 inline constexpr int kLogSteps = 256;
 // For m in [1 + j/256, 1 + (j+1)/256): c near 1/m, of 9 bits so that m c is
 // exact in two doubles, and -ln c. The first c is 1; the last 1/2, its logarithm taken by

@@ -5,7 +5,9 @@ digits. Run from anywhere; the header is committed, so builds need no Python."""
 import decimal
 import math
 import pathlib
+import shutil
 import struct
+import subprocess
 from decimal import Decimal as D
 
 decimal.getcontext().prec = 70
@@ -108,7 +110,12 @@ def main():
         "",
     ]
     out = pathlib.Path(__file__).resolve().parent.parent / "model" / "math_tables.h"
-    out.write_text("\n".join(lines))
+    text = "\n".join(lines)
+    # In the repository's own format, where clang-format is installed.
+    if shutil.which("clang-format"):
+        text = subprocess.run(["clang-format", f"--assume-filename={out}"], input=text,
+                              capture_output=True, text=True, check=True).stdout
+    out.write_text(text)
 
 
 if __name__ == "__main__":

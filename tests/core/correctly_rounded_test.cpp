@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -219,6 +220,43 @@ TEST(CorrectlyRounded, SpecialValuesAndLimits) {
       EXPECT_PRED2(SameBits, Ours(c.function, c.x), c.want);
     }
   }
+}
+
+// The tables that the fast paths start from, against MPFR at 200 bits: each sum of doubles
+// within 2^-104 of its real number, relative (the constants of three parts within 2^-120).
+TEST(CorrectlyRounded, TablesHoldTheirRealNumbers) {
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t exact, sum;
+  mpfr_inits2(200, exact, sum, static_cast<mpfr_ptr>(nullptr));
+  const auto relativeError = [&](std::initializer_list<double> parts) {
+    mpfr_set_zero(sum, 1);
+    for (const double part : parts) mpfr_add_d(sum, sum, part, MPFR_RNDN);
+    mpfr_sub(sum, sum, exact, MPFR_RNDN);
+    if (!mpfr_zero_p(exact)) mpfr_div(sum, sum, exact, MPFR_RNDN);
+    return std::fabs(mpfr_get_d(sum, MPFR_RNDN));
+  };
+  namespace t = math_tables;
+  for (int j = 0; j < t::kExpSteps; ++j) {
+    mpfr_set_si(exact, j, MPFR_RNDN);
+    mpfr_div_si(exact, exact, t::kExpSteps, MPFR_RNDN);
+    mpfr_exp2(exact, exact, MPFR_RNDN);
+    EXPECT_LT(relativeError({t::kExp2Steps[j][0], t::kExp2Steps[j][1]}), 0x1p-104) << j;
+  }
+  for (int j = 0; j + 1 < t::kLogSteps; ++j) {  // the last one's logarithm is in the exponent
+    mpfr_set_d(exact, t::kLogTable[j][0], MPFR_RNDN);
+    mpfr_log(exact, exact, MPFR_RNDN);
+    mpfr_neg(exact, exact, MPFR_RNDN);
+    EXPECT_LT(relativeError({t::kLogTable[j][1], t::kLogTable[j][2]}), 0x1p-104) << j;
+  }
+  mpfr_const_log2(exact, MPFR_RNDN);
+  EXPECT_LT(relativeError({t::kLn2[0], t::kLn2[1], t::kLn2[2]}), 0x1p-120);
+  mpfr_div_si(exact, exact, t::kExpSteps, MPFR_RNDN);
+  EXPECT_LT(relativeError({t::kExpStep1, t::kExpStep2, t::kExpStep3}), 0x1p-120);
+  mpfr_set_d(exact, static_cast<double>(kPowBase), MPFR_RNDN);
+  mpfr_log(exact, exact, MPFR_RNDN);
+  EXPECT_LT(relativeError({t::kLnPowBase[0], t::kLnPowBase[1]}), 0x1p-104);
+  mpfr_clears(exact, sum, static_cast<mpfr_ptr>(nullptr));
 }
 
 // The distance of f's exact value from the nearest midpoint between doubles or double, in units
