@@ -309,8 +309,8 @@ wide::Fixed<L> SlowLogFixed(const LogParts& parts) {
 }
 
 template <int L>
-std::optional<double> SlowLog(const LogParts& parts) {
-  return RoundFixed(SlowLogFixed<L>(parts), 0, kSlowError);
+std::optional<double> SlowLog(const LogParts& parts, std::uint32_t error) {
+  return RoundFixed(SlowLogFixed<L>(parts), 0, error);
 }
 
 // e^x for |x| < 2^15, rounded, or nothing when `error` units could change the rounding.
@@ -350,30 +350,34 @@ constexpr double kExpOverflow = 709.79, kExpVanishes = -745.14;
 constexpr int kNarrow = 8, kWide = 16;  // limbs of the first and the second slow try
 
 template <int L>
-std::optional<double> SlowBasePow(double u) {
+std::optional<double> SlowBasePow(double u, std::uint32_t error) {
   static const wide::Fixed<L> lnBase = SlowLogFixed<L>(Decompose(t::kPowBase));
   const wide::Fixed<L> product = wide::Mul(wide::Abs(wide::FromDouble<L>(u)), lnBase);
-  return SlowExp<L>(u < 0 ? -product : product, kSlowPowError);
+  return SlowExp<L>(u < 0 ? -product : product, error);
 }
 
 }  // namespace
 
 namespace wide_path {
 
+// The wider try rounds what it finds: its error, about 2^-470, is far below the distance from a
+// midpoint of any double's result (the hardest known need about 120 bits), so it decides.
+constexpr std::uint32_t kDecides = 0;
+
 double Log(double x) {
   const LogParts parts = Decompose(x);
-  if (auto y = SlowLog<kNarrow>(parts)) return *y;
-  return SlowLog<kWide>(parts).value_or(kNaN);
+  if (auto y = SlowLog<kNarrow>(parts, kSlowError)) return *y;
+  return SlowLog<kWide>(parts, kDecides).value_or(kNaN);
 }
 
 double Exp(double x) {
   if (auto y = SlowExp<kNarrow>(wide::FromDouble<kNarrow>(x), kSlowError)) return *y;
-  return SlowExp<kWide>(wide::FromDouble<kWide>(x), kSlowError).value_or(kNaN);
+  return SlowExp<kWide>(wide::FromDouble<kWide>(x), kDecides).value_or(kNaN);
 }
 
 double BasePow(double u) {
-  if (auto y = SlowBasePow<kNarrow>(u)) return *y;
-  return SlowBasePow<kWide>(u).value_or(kNaN);
+  if (auto y = SlowBasePow<kNarrow>(u, kSlowPowError)) return *y;
+  return SlowBasePow<kWide>(u, kDecides).value_or(kNaN);
 }
 
 }  // namespace wide_path
