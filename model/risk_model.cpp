@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/correctly_rounded.h"
 #include "model/single.h"
 
 namespace kvo {
@@ -22,25 +23,22 @@ constexpr double kFemaleDm = 0.3758;
 constexpr double kMuOffset = 4.4181;
 constexpr double kLnSigmaStart = -0.3155;
 constexpr double kLnSigmaSlope = 0.2784;
-// The base of the Weibull term is the single nearest to 2.718282, slightly above e; using e
-// itself changes the last digits of the results.
-constexpr float kBase = 2.718282f;
 
 // The location m of the log event time, in the male or the female form. Steps are kept
 // separate so that each product is rounded before its difference, as published.
 double LocationM(const RiskInputs& in) {
-  const double l1 = std::log(static_cast<double>(in.sbp));
+  const double l1 = CorrectlyRoundedLog(static_cast<double>(in.sbp));
   const double q = static_cast<double>(in.totalChol) / in.hdl;  // stays double before its log
-  const double l2 = std::log(q);
+  const double l2 = CorrectlyRoundedLog(q);
   double a = kStart - l1 * kLnSbp;
   a = a - in.smoking * kSmoking;
   a = a - l2 * kLnCholRatio;
   a = a - in.lvh * kLvh;
   if (in.sexCode == 1) {
-    const double m = a - std::log(static_cast<double>(in.age)) * kMaleLnAge;
+    const double m = a - CorrectlyRoundedLog(static_cast<double>(in.age)) * kMaleLnAge;
     return m - in.diabetes * kMaleDm;
   }
-  const double l3 = std::log(in.age / kFemaleAgeDivisor);
+  const double l3 = CorrectlyRoundedLog(in.age / kFemaleAgeDivisor);
   double m = a - kFemaleOffset;
   m = m + (l3 * l3) * kFemaleLnAgeSquared;
   return m - in.diabetes * kFemaleDm;
@@ -64,14 +62,14 @@ struct Person {
 
 Person EvaluatePerson(const RiskInputs& inputs) {
   const double m = LocationM(inputs);
-  const double sigma = std::exp(kLnSigmaStart - m * kLnSigmaSlope);
+  const double sigma = CorrectlyRoundedExp(kLnSigmaStart - m * kLnSigmaSlope);
   return {kMuOffset + m, sigma, std::isfinite(m) && std::isfinite(sigma)};
 }
 
 std::optional<float> ProbabilityAt(const Person& person, double logYears) {
   const double u = (logYears - person.mu) / person.sigma;
-  const double w = std::pow(static_cast<double>(kBase), u);
-  const double p = 1.0 - std::exp(-w);
+  const double w = CorrectlyRoundedBasePow(u);
+  const double p = 1.0 - CorrectlyRoundedExp(-w);
   // A NaN or an infinity anywhere on the way shows up in one of these.
   if (!person.finite || !std::isfinite(u) || !std::isfinite(w)) return std::nullopt;
   return static_cast<float>(p);
@@ -84,7 +82,7 @@ std::optional<float> CalcProbCHD(const RiskInputs& inputs, std::int16_t years) {
 }
 
 Horizon MakeHorizon(double years) {
-  return {years, std::log(years)};
+  return {years, CorrectlyRoundedLog(years)};
 }
 
 std::optional<Weibull> WeibullOf(const RiskInputs& inputs) {

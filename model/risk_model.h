@@ -5,7 +5,9 @@
 // Every step runs in IEEE double precision with rounding to nearest, and each operation rounds
 // its result once, at its end, to single precision. The last bits of the results are part of
 // the contract (see tests/core/risk_model_test.cpp), so this code must be compiled without
-// floating-point contraction and without fast-math.
+// floating-point contraction and without fast-math. Its logarithms, exponentials and power are
+// correctly rounded by the core itself (model/correctly_rounded.h), never the platform's, so the
+// bits are the same on every platform.
 #pragma once
 
 #include <cstdint>

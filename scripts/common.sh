@@ -22,8 +22,9 @@ PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven r-cran-survival
   r-cran-knitr r-cran-rmarkdown pandoc qpdf libfast-float-dev)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages, and
-# unicode-data the committed case-folding table.
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
+# unicode-data the committed case-folding table; MPFR is the reference of the core's log, exp and
+# power.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libmpfr-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
   "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi
   "${R_PACKAGES[@]}" python3-pytest python3-pandas python3-dask python3-matplotlib
