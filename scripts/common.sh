@@ -17,12 +17,18 @@ PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # To build and check the R package (scripts/r_package.sh); without recommends, R's
 # recommended packages and its LaTeX and documentation tools stay off the machine.
 R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven)
+# To build the web page (scripts/web.sh): the core cross-built for wasm32-wasi, the fonts subset
+# to WOFF2; and to test it in a headless Chromium (axe-core comes from npm).
+WEB_PACKAGES=(g++ cmake ninja-build libcli11-dev python3 clang-22 lld-22 libc++-22-dev-wasm32
+  libc++abi-22-dev-wasm32 libclang-rt-22-dev-wasm32 wasi-libc python3-fonttools python3-brotli
+  fonts-wine fonts-lato)
+WEB_TEST_PACKAGES=(nodejs npm chromium chromium-driver python3-selenium)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev time libx11-dev xvfb xauth x11-utils
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
   "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi
   "${R_PACKAGES[@]}" python3-pytest python3-pandas python3-dask
-  python3-distributed)
+  python3-distributed "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {
