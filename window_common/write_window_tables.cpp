@@ -12,6 +12,7 @@
 #include "main_window/risk_report.h"
 #include "main_window/tavfram1_table.h"
 #include "model/report_row.h"
+#include "window_common/json_text.h"
 #include "window_common/window_table.h"
 
 namespace {
@@ -20,20 +21,7 @@ using namespace kvo;
 using namespace kvo::ui;
 
 std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + '"';
+  return JsonText(text);
 }
 
 std::string Colour(Rgb rgb) {
