@@ -99,9 +99,11 @@ function readingOrder(table) {
   }
   for (const control of table.controls) {
     if (control.kind !== "label") continue;
+    // Before the first control it names, in the order in which its name reads the labels.
     const owner = [...labelsOf].find(([, labels]) => labels.includes(control.name));
     const ownerPlace = owner ? placed.get(owner[0]) : [0, control.top, control.left];
-    placed.set(control.name, [...ownerPlace.slice(0, 3), -1]);
+    const order = owner ? owner[1].indexOf(control.name) - owner[1].length : -1;
+    placed.set(control.name, [...ownerPlace.slice(0, 3), order]);
   }
   const compare = (a, b) => {
     const x = placed.get(a.name);
@@ -247,6 +249,7 @@ function openVorlek() {
   if (!window.open) {
     resetVorlek();
     window.show();
+    fitCaptions(document.getElementById("vorlek-area"));
   }
   control(vorlek, "txtProb").focus();
 }
@@ -376,7 +379,7 @@ async function start() {
   startMainWindow(core);
   startVorlek(core);
   // Tests and tools call the core as the page does.
-  window.rizikoInfarktu = { core, decimalSeparator };
+  window.rizikoInfarktu = { core, decimalSeparator, readyAt: performance.now() };
   document.body.dataset.ready = "true";
   control(main, "txtName").focus();
 }
