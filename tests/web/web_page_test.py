@@ -46,11 +46,11 @@ def server():
     httpd.shutdown()
 
 
-def new_browser(width=800, height=600, language="cs-CZ"):
+def new_browser(width=800, height=600, language="cs-CZ", flags=()):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                     f"--lang={language}", "--disable-dev-shm-usage"]:
+                     f"--lang={language}", "--disable-dev-shm-usage", *flags]:
         options.add_argument(argument)
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
     options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
@@ -186,6 +186,45 @@ def test_infarct_age_window_converts(page):
     control(page, "Vorlek", "cmdAvgAge").click()
     assert control(page, "Vorlek", "txtAverageRisk").get_attribute("value") == ",1 %"
     page.execute_script("document.getElementById('vorlek').close()")
+
+
+def test_menu_by_access_keys(page):
+    """Alt+D opens Další; I shows the information box; E ends, or says the tab can be closed."""
+    control(page, "Tavfram1", "txtName").send_keys(Keys.ALT, "d")
+    page.switch_to.active_element.send_keys("i")
+    assert next_message(page) == [MESSAGES["aboutTitle"], MESSAGES["aboutText"]]
+    close_dialog(page)
+    control(page, "Tavfram1", "txtName").send_keys(Keys.ALT, "d")
+    page.switch_to.active_element.send_keys("e")
+    time.sleep(0.3)
+    status = page.find_element(By.ID, "status").text
+    assert "kartu" in status and status.count("\n") == 0
+
+
+@pytest.mark.parametrize("language,separator", [("cs-CZ", ","), ("sk-SK", ","), ("de-DE", ","), ("en-US", ".")])
+def test_separator_follows_the_browser_language(server, language, separator):
+    driver = new_browser(language=language)
+    try:
+        load(driver, server)
+        control(driver, "Tavfram1", "cmdCalcRisk").click()
+        assert control(driver, "Tavfram1", "txtProbCHD_3").get_attribute("value") == f"19{separator}2 %"
+    finally:
+        driver.quit()
+
+
+def test_without_webassembly_one_czech_sentence(server):
+    driver = new_browser()
+    try:
+        # A browser without WebAssembly, as far as the page can tell.
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                               {"source": "delete globalThis.WebAssembly;"})
+        driver.get(server)
+        time.sleep(1)
+        notice = driver.find_element(By.ID, "no-wasm")
+        assert notice.is_displayed() and "WebAssembly" in notice.text
+        assert driver.execute_script("return document.body.dataset.ready") is None
+    finally:
+        driver.quit()
 
 
 # --- Layout and Tab order -------------------------------------------------------------------------
