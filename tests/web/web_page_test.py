@@ -302,6 +302,9 @@ def test_no_request_leaves_the_page(server):
         csp = driver.execute_script(
             "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
         assert "connect-src 'none'" in csp and "'unsafe-inline'" not in csp
+        # A blocked request or script would show as an error in the console.
+        errors = [e for e in driver.get_log("browser") if e["level"] == "SEVERE"]
+        assert not errors
     finally:
         driver.quit()
 
