@@ -13,9 +13,7 @@ constexpr FontSpec kLargeBoldFont{kDefaultFont.families, 9.75, true};
 constexpr FontSpec kTitleFont{
     {"Arial Black", "Lato Black", "Lato", "DejaVu Sans"}, 24, true, true, true};
 
-}  // namespace
-
-const std::array<LookStyle, kLookCount> kLooks = {{
+constexpr std::array<LookStyle, kLookCount> kLookTable = {{
     {.look = Look::Plain},
     {.look = Look::DarkCaption,
      .font = &kBoldFont,
@@ -35,14 +33,22 @@ const std::array<LookStyle, kLookCount> kLooks = {{
      .fixedText = true,
      .text = kBlack},
     {.look = Look::LargeBold, .font = &kLargeBoldFont},
-    {.look = Look::GreyButton,
-     .fixedBackground = true,
-     .background = kWindowGrey,
-     .readableText = true},
+    {.look = Look::GreyButton, .fixedBackground = true, .background = kWindowGrey},
 }};
 
+// StyleOf finds a look by its position.
+constexpr bool InLookOrder() {
+  for (std::size_t i = 0; i < kLookCount; ++i) {
+    if (static_cast<std::size_t>(kLookTable[i].look) != i) return false;
+  }
+  return true;
+}
+static_assert(InLookOrder());
+
+}  // namespace
+
 const LookStyle& StyleOf(Look look) {
-  return kLooks[static_cast<std::size_t>(look)];
+  return kLookTable[static_cast<std::size_t>(look)];
 }
 
 std::string CaptionWords(std::string_view caption) {

@@ -69,8 +69,8 @@ struct FontSpec {
 inline constexpr FontSpec kDefaultFont{{"MS Sans Serif", "Tahoma", "DejaVu Sans", "Sans Serif"},
                                        8.25};
 
-// What a look sets. A colour with `fixed` false is left to the theme; `readableText` keeps the
-// theme's text where it reads on the fixed background, else black.
+// What a look sets. A background that is not fixed is the window's; on a fixed background
+// without a fixed text colour the text is the theme's where it reads there, else black.
 struct LookStyle {
   Look look;
   const FontSpec* font = nullptr;  // the window's font when null
@@ -78,9 +78,7 @@ struct LookStyle {
   Rgb background{};
   bool fixedText = false;
   Rgb text{};
-  bool readableText = false;
 };
-extern const std::array<LookStyle, kLookCount> kLooks;
 const LookStyle& StyleOf(Look look);
 
 // The name of one control for assistive technology: the words of the labels that explain it,
