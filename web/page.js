@@ -245,25 +245,25 @@ function resetVorlek() {
 }
 
 function openVorlek() {
-  const window = document.getElementById("vorlek");
-  if (!window.open) {
+  const box = document.getElementById("vorlek");
+  if (!box.open) {
     resetVorlek();
-    window.show();
+    box.show();
     fitCaptions(document.getElementById("vorlek-area"));
   }
   control(vorlek, "txtProb").focus();
 }
 
 // A window's caption bar moves it, by mouse, pen or touch.
-function makeMovable(window, bar) {
+function makeMovable(box, bar) {
   bar.addEventListener("pointerdown", (down) => {
     if (down.target.closest("button")) return;
-    const start = { x: down.clientX - window.offsetLeft, y: down.clientY - window.offsetTop };
+    const start = { x: down.clientX - box.offsetLeft, y: down.clientY - box.offsetTop };
     bar.setPointerCapture(down.pointerId);
     const move = (event) => {
-      window.style.left = `${Math.max(0, event.clientX - start.x)}px`;
-      window.style.top = `${Math.max(0, event.clientY - start.y)}px`;
-      window.style.margin = "0";
+      box.style.left = `${Math.max(0, event.clientX - start.x)}px`;
+      box.style.top = `${Math.max(0, event.clientY - start.y)}px`;
+      box.style.margin = "0";
     };
     bar.addEventListener("pointermove", move);
     bar.addEventListener("pointerup", () => bar.removeEventListener("pointermove", move), {

@@ -349,20 +349,25 @@ def contrast_of_captions(driver):
         return out;""")
 
 
-def test_accessibility_and_dark_captions(page):
+@pytest.mark.parametrize("scheme", ["light", "dark"])
+def test_accessibility_and_captions(page, scheme):
+    """axe-core on the whole page, then on the infarct-age window over it, which covers part of
+    the main window; and every caption's contrast."""
     axe = pathlib.Path(os.environ["KVO_AXE"]).read_text(encoding="utf-8")
-    page.execute_script("document.querySelector('[data-window=Tavfram1] [data-control=cmdVorlek]').click()")
-    for scheme in ["light", "dark"]:
-        page.execute_cdp_cmd("Emulation.setEmulatedMedia",
-                             {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
-        page.execute_script(axe)
+    page.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                         {"features": [{"name": "prefers-color-scheme", "value": scheme}]})
+    page.execute_script(axe)
+    for context in ["document", "document.getElementById('vorlek')"]:
+        if context != "document":
+            page.execute_script(
+                "document.querySelector('[data-window=Tavfram1] [data-control=cmdVorlek]').click()")
         result = page.execute_async_script(
             "const done = arguments[arguments.length - 1];"
-            "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})"
+            f"axe.run({context}, {{runOnly: {{type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}}}})"
             ".then((r) => done(r.violations.map((v) => [v.id, v.nodes.map((n) => n.target)])));")
-        assert result == [], scheme
-        for name, ratio in contrast_of_captions(page).items():
-            assert ratio >= (3 if name == "Label3" else 4.5), (scheme, name, ratio)
+        assert result == [], context
+    for name, ratio in contrast_of_captions(page).items():
+        assert ratio >= (3 if name == "Label3" else 4.5), (name, ratio)
     page.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
     page.execute_script("document.getElementById('vorlek').close()")
 
