@@ -252,13 +252,19 @@ def test_layout_matches_the_table(page, window):
     page.execute_script("document.getElementById('vorlek').close()")
 
 
-def test_tab_order_is_the_windows(page):
-    control(page, "Tavfram1", MAIN["tabOrder"][0]).click()
-    visited = [MAIN["tabOrder"][0]]
-    for _ in MAIN["tabOrder"][1:]:
+@pytest.mark.parametrize("window", [MAIN, VORLEK], ids=["Tavfram1", "Vorlek"])
+def test_tab_order_is_the_windows(page, window):
+    if window is VORLEK:
+        page.execute_script("document.querySelector('[data-window=Tavfram1] [data-control=cmdVorlek]').click()")
+    # Of the two options, the Tab key stops at the selected one, Female at load.
+    expected = [name for name in window["tabOrder"] if name != "optMale"]
+    control(page, window["name"], expected[0]).click()
+    visited = [expected[0]]
+    for _ in expected[1:]:
         page.switch_to.active_element.send_keys(Keys.TAB)
         visited.append(page.switch_to.active_element.get_attribute("data-control"))
-    assert visited == MAIN["tabOrder"]
+    assert visited == expected
+    page.execute_script("document.getElementById('vorlek').close()")
 
 
 def test_accessible_names_are_the_windows(page):
