@@ -22,16 +22,16 @@ void LoadWindowFonts() {
   }
 }
 
-QFont FontOf(const ui::FontSpec& spec) {
+QFont FontOf(const ui::FontSpec& face) {
   QFont font;
   QStringList families;
-  for (const char* family : spec.families) {
+  for (const char* family : face.families) {
     if (family != nullptr) families << QString::fromUtf8(family);
   }
   font.setFamilies(families);
-  font.setPointSizeF(spec.points);
-  if (spec.bold) font.setWeight(spec.black ? QFont::Black : QFont::Bold);
-  font.setItalic(spec.italic);
+  font.setPointSizeF(face.points);
+  if (face.bold) font.setWeight(face.black ? QFont::Black : QFont::Bold);
+  font.setItalic(face.italic);
   return font;
 }
 

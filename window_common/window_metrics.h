@@ -25,7 +25,7 @@ constexpr QSize TwipsSize(int width, int height) {
 void LoadWindowFonts();
 
 // A face of the windows' table as a QFont.
-QFont FontOf(const ui::FontSpec& spec);
+QFont FontOf(const ui::FontSpec& face);
 
 // "MS Sans Serif", 8.25 pt: the windows' default font.
 QFont DefaultWindowFont();
