@@ -12,6 +12,7 @@
 #include "main_window/printing_loader.h"
 #include "main_window/risk_report.h"
 #include "main_window/svg_picture.h"
+#include "main_window/tavfram1_table.h"
 #include "window_common/accessible_names.h"
 #include "window_common/control_table.h"
 #include "window_common/message_box.h"
@@ -26,147 +27,6 @@ namespace kvo {
 
 namespace {
 
-using ui::ControlSpec;
-using ui::Kind;
-using ui::Look;
-using enum ui::Flag;
-
-constexpr unsigned kResult = kLocked | kNoTabStop;
-
-// Every control of the window, at its place in twips. The captions are the program's own texts,
-// kept exactly, spaces and spellings ("Ideálni") included.
-const ControlSpec kControls[] = {
-    {Kind::Button, "cmdVorlek", "Test věku infar.", 360, 6120, 2655, 375, kHidden},
-    {Kind::TextBox, "txtAge2", "", 240, 4680, 1575, 285, kResult | kCentred},
-    {Kind::TextBox, "txtVorlek", "", 240, 5520, 1575, 285, kResult | kCentred},
-    {Kind::TextBox, "txtProbCHD_9", "", 8520, 6000, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_8", "", 8520, 5760, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_7", "", 8520, 5520, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_6", "", 8520, 5280, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_5", "", 8520, 5040, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_4", "", 4560, 6000, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_3", "", 4560, 5760, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_2", "", 4560, 5520, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_1", "", 4560, 5280, 855, 285, kResult},
-    {Kind::TextBox, "txtProbCHD_0", "", 4560, 5040, 855, 285, kResult},
-    {Kind::TextBox, "txtName", "", 3960, 480, 3375, 285},
-    {Kind::TextBox, "txtTime", "10", 6120, 3720, 1215, 285, kHidden},
-    {Kind::TextBox, "txtCHDRisk", "", 4560, 4440, 5055, 285, kResult},
-    {Kind::Button, "cmdCalcRisk", "Výpočet možnosti KVO ", 7560, 3360, 1935, 375, 0,
-     Look::GreyButton},
-    {Kind::TextBox, "txtLVH", "0", 6120, 3360, 1215, 285},
-    {Kind::TextBox, "txtDM", "0", 6120, 3000, 1215, 285},
-    {Kind::TextBox, "txtSmoking", "1", 6120, 2640, 1215, 285},
-    {Kind::TextBox, "txtSBP", "130", 6120, 2280, 1215, 285},
-    {Kind::TextBox, "txtHDL", "45", 6120, 1920, 1215, 285},
-    {Kind::TextBox, "txtChol", "240", 6120, 1560, 1215, 285},
-    {Kind::TextBox, "txtGender", "1", 6120, 1170, 1215, 285},
-    {Kind::TextBox, "txtAge", "55", 6120, 840, 1215, 285},
-    {Kind::Label, "Label6", "Počet let :", 240, 4440, 1575, 255, kCentred, Look::DarkCaption},
-    {Kind::Label, "Label5", "Věk možnosti KVO", 240, 5280, 1575, 255, kCentred, Look::DarkCaption},
-    {Kind::Label, "Label4_9", "Výpočet rizika vztažený k průměru:", 5760, 6000, 2775, 255},
-    {Kind::Label, "Label4_8", "Vztah rizika KVO ke skutečnosti ", 5760, 5760, 2775, 255},
-    {Kind::Label, "Label4_7", "Riziko dle 10leté pravděpodobnosti", 5760, 5520, 2775, 255},
-    {Kind::Label, "Label4_6", "Průměrné riziko vašeho věku a pohlaví", 5760, 5280, 2775, 255},
-    {Kind::Label, "Label4_5", "Ideálni osoba bez rizikových faktorů:  ", 5760, 5040, 2655, 255},
-    {Kind::Label, "Label4_4", "12letech", 3840, 6000, 615, 255},
-    {Kind::Label, "Label4_3", "10letech", 3840, 5760, 615, 255},
-    {Kind::Label, "Label4_2", "8letech", 3840, 5520, 615, 255},
-    {Kind::Label, "Label4_1", "6letech", 3840, 5280, 615, 255},
-    {Kind::Label, "Label4_0", "4letech", 3840, 5040, 615, 255},
-    {Kind::Label, "Label2", "Pravděpodobnost po    ", 2880, 4800, 1575, 255},
-    {Kind::Picture, "Image1", ":/heart.svg", 360, 120, 1260, 1260},
-    {Kind::Label, "Label3", "Jaké máte riziko infarktu?          ", 240, 1680, 4095, 2055, 0,
-     Look::Title},
-    {Kind::Label, "Label1_11", "Jméno", 3120, 480, 735, 255, 0, Look::BlackText},
-    {Kind::Label, "Label1_10", "Počet let:4-12:", 4800, 3720, 1215, 255, kHidden},
-    {Kind::Label, "Label1_9", "Riziko KVO : ", 2880, 4440, 1695, 255, 0, Look::LargeBold},
-    {Kind::Label, "Label1_7", "LVH A=1, Ne=0", 4800, 3360, 1215, 255},
-    {Kind::Label, "Label1_6", "cukrovka 0/1", 4800, 3000, 1215, 255},
-    {Kind::Label, "Label1_5", "ne/kuřák : 0/1 ", 4800, 2640, 1335, 255},
-    {Kind::Label, "Label1_4", "TK sys", 4800, 2280, 1215, 255},
-    {Kind::Label, "Label1_3", "HDL chol", 4800, 1920, 1215, 255},
-    {Kind::Label, "Label1_2", "Celk. chol", 4800, 1560, 1215, 255},
-    {Kind::Label, "Label1_1", "muž=1, žena=2 ", 4800, 1200, 1215, 255},
-    {Kind::Label, "Label1_0", "Věk", 4800, 840, 1215, 255},
-};
-
-// What a screen reader says for each control that a user meets: the words of the labels that
-// explain it, and what a result means where its label does not say it.
-const AccessibleName kAccessibleNames[] = {
-    {"txtName", {"Label1_11"}},
-    {"txtAge", {"Label1_0"}},
-    {"txtGender", {"Label1_1"}},
-    {"txtChol", {"Label1_2"}},
-    {"txtHDL", {"Label1_3"}},
-    {"txtSBP", {"Label1_4"}},
-    {"txtSmoking", {"Label1_5"}},
-    {"txtDM", {"Label1_6"}},
-    {"txtLVH", {"Label1_7"}},
-    {"txtTime", {"Label1_10"}},
-    {"txtCHDRisk", {"Label1_9"}},
-    {"txtProbCHD_0", {"Label2", "Label4_0"}},
-    {"txtProbCHD_1", {"Label2", "Label4_1"}},
-    {"txtProbCHD_2", {"Label2", "Label4_2"}},
-    {"txtProbCHD_3", {"Label2", "Label4_3"}},
-    {"txtProbCHD_4", {"Label2", "Label4_4"}},
-    {"txtProbCHD_5",
-     {"Label4_5"},
-     nullptr,
-     "10letá pravděpodobnost infarktu u osoby vašeho věku a pohlaví bez rizikových faktorů"},
-    {"txtProbCHD_6", {"Label4_6"}},
-    {"txtProbCHD_7", {"Label4_7"}},
-    {"txtProbCHD_8",
-     {"Label4_8"},
-     nullptr,
-     "Vaše 10leté riziko jako násobek rizika ideální osoby bez rizikových faktorů"},
-    {"txtProbCHD_9",
-     {"Label4_9"},
-     nullptr,
-     "Vaše 10leté riziko jako násobek průměrného rizika vašeho věku a pohlaví"},
-    {"txtAge2", {"Label6"}, nullptr, "Váš věk, jak byl zadán"},
-    {"txtVorlek",
-     {"Label5"},
-     nullptr,
-     "Věk, v němž průměrný člověk vašeho pohlaví má stejné 10leté riziko jako vy"},
-    {"Image1", {}, "Srdce"},
-};
-
-// Field names for messages, in the order of InputField.
-const char* const kFieldNames[kInputFieldCount] = {"Věk",
-                                                   "Pohlaví (muž=1, žena=2)",
-                                                   "Celkový cholesterol",
-                                                   "HDL cholesterol",
-                                                   "Kouření",
-                                                   "Systolický tlak",
-                                                   "Cukrovka",
-                                                   "LVH"};
-
-constexpr auto kInputTitle = "Zadej vstupní data";
-constexpr auto kAgeWarning =
-    "Pozor: ke správnému výpočtu musí být minimální věk u mužů 23,u žen 25 let";
-constexpr auto kAboutTitle = "Inform. o programu";
-// The program's own text, kept exactly: no diacritics, "budek", and the runs of spaces.
-constexpr auto kAboutText =
-    "Program ke stanoveni odhadu kardio-vaskularniho onemocneni a vypocet rizikoveho veku pro "
-    "infarkt. Tato verze programu je urcena pro testovani   a vyzkum. Ostra verze pro odborniky "
-    "budek dispozici v nejblizsi dobe.      Autorem programu je tym projektu Riziko infarktu. "
-    "Informace o programu najdete v souboru README, ktery je soucasti programu.";
-constexpr auto kPrintTitle = "Tisk";
-
-QString ReportErrorMessage(const ReportError& error) {
-  const QString name = QString::fromUtf8(kFieldNames[static_cast<std::size_t>(error.field)]);
-  switch (error.kind) {
-    case ReportErrorKind::OutOfRange:
-      return QString("Hodnota v poli %1 je mimo povolený rozsah (od -32768 do 32767).").arg(name);
-    case ReportErrorKind::BelowOne:
-      return QString("Riziko nelze spočítat: %1 musí být alespoň 1.").arg(name);
-    case ReportErrorKind::NoFiniteResult:
-      break;
-  }
-  return "Riziko nelze spočítat: zadané hodnoty leží mimo rozsah výpočtu.";
-}
-
 QString PrintingUnavailableMessage(const PrintingUnavailable& why) {
   const QString module = kPrintingModuleName;
   if (why.missing) return "Tisk není k dispozici: chybí tisková část programu (" + module + ").";
@@ -178,23 +38,19 @@ QWidget* NewPicture(const QString& file, QWidget* parent) {
   return new SvgPicture(file, parent);
 }
 
-constexpr ui::WindowStyle kStyle = {.wrapCaptions = true, .newPicture = NewPicture};
-
-// The result boxes and the hidden controls take no part.
-const char* const kTabOrder[] = {"txtName", "txtAge",     "txtGender", "txtChol", "txtHDL",
-                                 "txtSBP",  "txtSmoking", "txtDM",     "txtLVH",  "cmdCalcRisk"};
+constexpr ui::WindowStyle kStyle = {.newPicture = NewPicture};
 
 }  // namespace
 
 Tavfram1::Tavfram1(QWidget* parent) : QMainWindow(parent) {
   InitResources();
-  setObjectName("Tavfram1");
-  setWindowTitle("Výpočet možnosti infarktu Framinghovou metodou");  // the program's own spelling
+  setObjectName(kTavfram1Table.name);
+  setWindowTitle(QString::fromUtf8(kTavfram1Table.title));
   // Decoding the icon loads an image plugin; it can wait until the window is on the screen.
   QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(":/heart.ico")); });
   createMenu();
   createClientArea();
-  ui::SetTabOrder(*clientArea_, kTabOrder);
+  ui::SetTabOrder(*clientArea_, kTavfram1Table.tabOrder);
   resize(clientArea_->size() + QSize(0, menuBar()->sizeHint().height()));
   field("txtName").setFocus();
 }
@@ -208,10 +64,10 @@ void Tavfram1::createClientArea() {
   clientArea_ = new QWidget(this);
   clientArea_->setObjectName("clientArea");
   clientArea_->setFont(DefaultWindowFont());
-  clientArea_->setFixedSize(TwipsSize(9645, 6600));
-  ui::SetFixedBackground(*clientArea_, ui::kWindowGrey, QPalette::WindowText);
-  ui::CreateControls(*clientArea_, kControls, kStyle);
-  NameControls(clientArea_, kAccessibleNames);
+  clientArea_->setFixedSize(TwipsSize(kTavfram1Table.width, kTavfram1Table.height));
+  ui::SetFixedBackground(*clientArea_, ui::kWindowGreyColor, QPalette::WindowText);
+  ui::CreateControls(*clientArea_, kTavfram1Table, kStyle);
+  NameControls(clientArea_, kTavfram1Table);
   // The controls keep their places whatever the window's size.
   setCentralWidget(clientArea_);
   connect(&ui::Child<QPushButton>(*clientArea_, "cmdCalcRisk"), &QPushButton::clicked, this,
@@ -221,19 +77,21 @@ void Tavfram1::createClientArea() {
 }
 
 void Tavfram1::createMenu() {
-  QMenu* menu = menuBar()->addMenu("&Další");
-  menu->setObjectName("mFiles");
-  menu->menuAction()->setObjectName("mFiles");
-  const std::pair<const char*, void (Tavfram1::*)()> items[] = {
-      {"&Info ", &Tavfram1::mAbout_Click},
-      {"&Tisk ", &Tavfram1::mPrint_Click},
-      {"&Exit", &Tavfram1::mExit_Click},
+  const ui::Menu& table = kTavfram1Table.menus.front();
+  QMenu* menu = menuBar()->addMenu(QString::fromUtf8(table.caption));
+  menu->setObjectName(table.name);
+  menu->menuAction()->setObjectName(table.name);
+  const std::pair<const char*, void (Tavfram1::*)()> handlers[] = {
+      {"mAbout", &Tavfram1::mAbout_Click},
+      {"mPrint", &Tavfram1::mPrint_Click},
+      {"mExit", &Tavfram1::mExit_Click},
   };
-  const char* const names[] = {"mAbout", "mPrint", "mExit"};
-  for (std::size_t i = 0; i < std::size(items); ++i) {
-    QAction* action = menu->addAction(QString::fromUtf8(items[i].first));
-    action->setObjectName(names[i]);
-    connect(action, &QAction::triggered, this, items[i].second);
+  for (const ui::MenuItem& item : table.items) {
+    QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+    action->setObjectName(item.name);
+    for (const auto& [name, handler] : handlers) {
+      if (std::string_view(name) == item.name) connect(action, &QAction::triggered, this, handler);
+    }
   }
 }
 
@@ -272,7 +130,8 @@ void Tavfram1::showAgeWarning() {
 }
 
 void Tavfram1::showReportError(const ReportError& error) {
-  ShowMessage(this, kInputTitle, ReportErrorMessage(error), QMessageBox::Warning);
+  ShowMessage(this, kInputTitle, QString::fromStdString(ReportErrorMessage(error)),
+              QMessageBox::Warning);
 }
 
 void Tavfram1::writeResults(const std::array<BoxText, 13>& texts) {

@@ -73,6 +73,17 @@ debian_mirror() {
       /^$/ { uri = "" }'
 }
 
+# The security suite of this machine's apt sources, which a fresh Debian 12 install also has:
+# clang-22 and its wasm32 libraries for the web page come from there.
+security_sources() {
+  awk -v RS= -v ORS='\n\n' '/Suites:[^\n]*bookworm-security/' \
+    /etc/apt/sources.list.d/*.sources 2>/dev/null || true
+}
+security_list() {
+  grep -hE '^deb[[:space:]].*[[:space:]]bookworm-security[[:space:]]' /etc/apt/sources.list \
+    /etc/apt/sources.list.d/*.list 2>/dev/null || true
+}
+
 # chroot_run ROOT COMMAND: a login-like root shell with a clean environment.
 chroot_run() {
   env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -83,6 +94,8 @@ chroot_run() {
 prepare_root() {
   local root=$1
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  security_sources >"$root/etc/apt/sources.list.d/security.sources"
+  security_list >"$root/etc/apt/sources.list.d/security.list"
   mount -t proc proc "$root/proc"
   mount -t sysfs sys "$root/sys"
   mount --rbind /dev "$root/dev"

@@ -21,6 +21,12 @@ PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # libraries without std::from_chars for a double.
 R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven r-cran-survival
   r-cran-knitr r-cran-rmarkdown pandoc qpdf libfast-float-dev)
+# To build the web page (scripts/web.sh): the core cross-built for wasm32-wasi, the fonts subset
+# to WOFF2; and to test it in a headless Chromium (axe-core comes from npm).
+WEB_PACKAGES=(g++ cmake ninja-build libcli11-dev python3 clang-22 lld-22 libc++-22-dev-wasm32
+  libc++abi-22-dev-wasm32 libclang-rt-22-dev-wasm32 wasi-libc python3-fonttools python3-brotli
+  fonts-wine fonts-lato)
+WEB_TEST_PACKAGES=(nodejs npm chromium chromium-driver python3-selenium)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages, and
 # unicode-data the committed case-folding table; MPFR is the reference of the core's log, exp and
 # power.
@@ -28,7 +34,7 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev libmpfr-dev time libx11-dev xvfb xa
   cups printer-driver-cups-pdf poppler-utils python3 desktop-file-utils appstream
   "${PACKAGE_PACKAGES[@]}" lintian devscripts dbus at-spi2-core python3-pyatspi
   "${R_PACKAGES[@]}" python3-pytest python3-pandas python3-dask python3-matplotlib
-  python3-distributed unicode-data)
+  python3-distributed unicode-data "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
 
 # To build and run the core's tests with the other platforms' toolchains in CI
 # (scripts/other_toolchains.sh): MinGW-w64 and wine, Clang with libc++, GoogleTest's sources.

@@ -15,5 +15,6 @@ if [ "${1:-}" = --sanitize ]; then
   args+=(-DKVO_SANITIZE=ON -DKVO_BUILD_BENCH=OFF -DKVO_BUILD_PYTHON=OFF)
   export LSAN_OPTIONS=suppressions=$ROOT/tests/sanitizer/lsan.supp:print_suppressions=0
 fi
+[ "${1:-}" = --sanitize ] || "$ROOT/scripts/web.sh" >/dev/null
 configure_and_build "$dir" "${args[@]}"
 ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"

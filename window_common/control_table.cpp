@@ -1,6 +1,5 @@
 #include "window_common/control_table.h"
 
-#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,31 +10,6 @@
 
 namespace kvo::ui {
 namespace {
-
-constexpr QColor kDarkGrey(64, 64, 64);
-constexpr QColor kDarkRed(192, 0, 0);
-
-QFont TitleFont() {
-  QFont font;
-  // Arial Black where installed, else the heaviest sans that Debian's fonts offer.
-  font.setFamilies({"Arial Black", "Lato Black", "Lato", "DejaVu Sans"});
-  font.setPointSize(24);
-  font.setWeight(QFont::Black);
-  font.setItalic(true);
-  return font;
-}
-
-QFont BoldFont() {
-  QFont font = DefaultWindowFont();
-  font.setBold(true);
-  return font;
-}
-
-QFont LargeBoldFont() {
-  QFont font = BoldFont();
-  font.setPointSizeF(9.75);
-  return font;
-}
 
 void SetColours(QWidget& widget, QColor background, QColor text) {
   QPalette palette = widget.palette();
@@ -48,26 +22,14 @@ void SetColours(QWidget& widget, QColor background, QColor text) {
 }
 
 void ApplyLook(QWidget& widget, Look look) {
-  switch (look) {
-    case Look::Plain:
-      break;
-    case Look::DarkCaption:
-      widget.setFont(BoldFont());
-      SetColours(widget, kDarkGrey, Qt::white);
-      break;
-    case Look::Title:
-      widget.setFont(TitleFont());
-      SetColours(widget, kWindowGrey, kDarkRed);
-      break;
-    case Look::BlackText:
-      SetColours(widget, kWindowGrey, Qt::black);
-      break;
-    case Look::LargeBold:
-      widget.setFont(LargeBoldFont());
-      break;
-    case Look::GreyButton:
-      SetFixedBackground(widget, kWindowGrey, QPalette::ButtonText);
-      break;
+  const LookStyle& style = StyleOf(look);
+  if (style.font != nullptr) widget.setFont(FontOf(*style.font));
+  if (!style.fixedBackground) return;
+  const QColor background = ToQColor(style.background);
+  if (style.fixedText) {
+    SetColours(widget, background, ToQColor(style.text));
+  } else {
+    SetFixedBackground(widget, background, QPalette::ButtonText);
   }
 }
 
@@ -94,11 +56,12 @@ QWidget* NewOption(const QString& text, QWidget* parent) {
   return option;
 }
 
-QWidget* NewWidget(const ControlSpec& entry, const WindowStyle& style, QWidget* parent) {
+QWidget* NewWidget(const ControlSpec& entry, const WindowTable& table, const WindowStyle& style,
+                   QWidget* parent) {
   const QString text = QString::fromUtf8(entry.text);
   switch (entry.kind) {
     case Kind::Label:
-      return NewLabel(text, entry.flags, style.wrapCaptions, parent);
+      return NewLabel(text, entry.flags, table.wrapCaptions, parent);
     case Kind::TextBox:
       return NewTextBox(text, entry.flags, parent);
     case Kind::Button:
@@ -112,8 +75,9 @@ QWidget* NewWidget(const ControlSpec& entry, const WindowStyle& style, QWidget* 
   qFatal("control %s has no kind", entry.name);
 }
 
-void CreateControl(const ControlSpec& entry, const WindowStyle& style, QWidget& parent) {
-  QWidget* widget = NewWidget(entry, style, &parent);
+void CreateControl(const ControlSpec& entry, const WindowTable& table, const WindowStyle& style,
+                   QWidget& parent) {
+  QWidget* widget = NewWidget(entry, table, style, &parent);
   widget->setObjectName(entry.name);
   widget->setGeometry(TwipsRect(entry.left, entry.top, entry.width, entry.height));
   ApplyLook(*widget, entry.look);
@@ -123,9 +87,12 @@ void CreateControl(const ControlSpec& entry, const WindowStyle& style, QWidget& 
 
 }  // namespace
 
-void CreateControls(QWidget& parent, std::span<const ControlSpec> controls,
-                    const WindowStyle& style) {
-  for (const ControlSpec& entry : controls) CreateControl(entry, style, parent);
+QColor ToQColor(Rgb rgb) {
+  return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+void CreateControls(QWidget& parent, const WindowTable& table, const WindowStyle& style) {
+  for (const ControlSpec& entry : table.controls) CreateControl(entry, table, style, parent);
 }
 
 void SetTabOrder(const QWidget& window, std::span<const char* const> order) {

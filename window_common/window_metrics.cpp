@@ -8,7 +8,6 @@
 namespace kvo {
 namespace {
 
-constexpr auto kDefaultFamily = "MS Sans Serif";
 constexpr int kNarrowestStretch = 75;
 // Debian's fonts-wine ships "MS Sans Serif" only as bitmaps of 13, 16 and 20 pixels, which
 // cannot follow the screen's scale. Its scalable Tahoma is the same design and covers Czech.
@@ -23,12 +22,22 @@ void LoadWindowFonts() {
   }
 }
 
-QFont DefaultWindowFont() {
+QFont FontOf(const ui::FontSpec& face) {
   QFont font;
-  // A scalable "MS Sans Serif" where one is installed, else Tahoma, else a sans family.
-  font.setFamilies({kDefaultFamily, "Tahoma", "DejaVu Sans", "Sans Serif"});
-  font.setPointSizeF(8.25);
+  QStringList families;
+  for (const char* family : face.families) {
+    if (family != nullptr) families << QString::fromUtf8(family);
+  }
+  font.setFamilies(families);
+  font.setPointSizeF(face.points);
+  if (face.bold) font.setWeight(face.black ? QFont::Black : QFont::Bold);
+  font.setItalic(face.italic);
   return font;
+}
+
+// A scalable "MS Sans Serif" where one is installed, else Tahoma, else a sans family.
+QFont DefaultWindowFont() {
+  return FontOf(ui::kDefaultFont);
 }
 
 namespace {

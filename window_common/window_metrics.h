@@ -6,15 +6,13 @@
 #include <QRect>
 #include <QSize>
 
+#include "window_common/window_table.h"
+
 namespace kvo {
 
-// 15 twips make one logical pixel (1440 twips to an inch at 96 dpi). Qt's device-pixel
-// scaling then serves HiDPI screens.
-inline constexpr int kTwipsPerPixel = 15;
+using ui::kTwipsPerPixel;
+using ui::Twips;
 
-constexpr int Twips(int twips) {
-  return twips / kTwipsPerPixel;
-}
 constexpr QRect TwipsRect(int left, int top, int width, int height) {
   return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
 }
@@ -25,6 +23,9 @@ constexpr QSize TwipsSize(int width, int height) {
 // Makes a scalable face for "MS Sans Serif" from Debian's fonts-wine known to Qt when installed,
 // and otherwise lets fontconfig substitute a sans family. Call once, after QApplication exists.
 void LoadWindowFonts();
+
+// A face of the windows' table as a QFont.
+QFont FontOf(const ui::FontSpec& face);
 
 // "MS Sans Serif", 8.25 pt: the windows' default font.
 QFont DefaultWindowFont();

@@ -1,0 +1,128 @@
+// The core's small C interface for the web page. Texts cross as UTF-8 in one shared buffer:
+// the page writes its inputs there as length-prefixed texts (a 32-bit little-endian length,
+// then the bytes), calls a function, and reads the answer the same way from the output.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "infarct_age_window/age_conversions.h"
+#include "main_window/risk_report.h"
+#include "main_window/tavfram1_table.h"
+#include "model/report_row.h"
+
+#define KVO_EXPORT(name) extern "C" __attribute__((export_name(name)))
+
+namespace {
+
+std::vector<char> input;
+std::string output;
+std::array<double, kvo::kInputFieldCount> rowInputs{};
+kvo::RowValues rowValues{};
+
+// The `count` texts at the start of the input; fewer when the page wrote a short buffer.
+std::vector<std::string> InputTexts(std::size_t count) {
+  std::vector<std::string> texts;
+  std::size_t at = 0;
+  while (texts.size() < count && at + 4 <= input.size()) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, input.data() + at, 4);
+    at += 4;
+    if (length > input.size() - at) break;
+    texts.emplace_back(input.data() + at, length);
+    at += length;
+  }
+  return texts;
+}
+
+void Append(std::string_view text) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  char bytes[4];
+  std::memcpy(bytes, &length, 4);
+  output.append(bytes, 4);
+  output.append(text);
+}
+
+}  // namespace
+
+// Room for `size` bytes of input; the page writes there before each call.
+KVO_EXPORT("kvo_input") char* kvo_input(std::uint32_t size) {
+  input.assign(size, '\0');
+  return input.data();
+}
+
+KVO_EXPORT("kvo_output") const char* kvo_output() {
+  return output.data();
+}
+
+KVO_EXPORT("kvo_output_size") std::uint32_t kvo_output_size() {
+  return static_cast<std::uint32_t>(output.size());
+}
+
+// Input: the eight field texts in the order of the report's fields, then the decimal separator.
+// Gives 1 with the thirteen texts in the order of writing, 0 with the message why there are
+// none, -1 for a malformed input.
+KVO_EXPORT("kvo_report") int kvo_report() {
+  output.clear();
+  const std::vector<std::string> texts = InputTexts(kvo::kInputFieldCount + 1);
+  if (texts.size() != kvo::kInputFieldCount + 1) return -1;
+  std::array<std::string, kvo::kInputFieldCount> fields;
+  std::copy_n(texts.begin(), fields.size(), fields.begin());
+  const auto report = kvo::CalcRiskReport(fields, texts.back());
+  if (!report) {
+    Append(kvo::ReportErrorMessage(report.error()));
+    return 0;
+  }
+  for (const kvo::BoxText& text : report->texts) Append(text.text);
+  return 1;
+}
+
+// Input: the age field's text. 1 when the age warning is due.
+KVO_EXPORT("kvo_age_warning") int kvo_age_warning() {
+  const std::vector<std::string> texts = InputTexts(1);
+  return texts.size() == 1 && kvo::AgeWarningDue(texts.front()) ? 1 : 0;
+}
+
+// Input: the percentage's text and the decimal separator. 1 with the infarct age's text, else 0.
+KVO_EXPORT("kvo_infarct_age") int kvo_infarct_age(int female) {
+  output.clear();
+  const std::vector<std::string> texts = InputTexts(2);
+  if (texts.size() != 2) return 0;
+  const auto age = kvo::InfarctAgeText(texts[0], female != 0, texts[1]);
+  if (!age) return 0;
+  Append(*age);
+  return 1;
+}
+
+// Input: the age's text and the decimal separator. 1 with the average risk's text, else 0.
+KVO_EXPORT("kvo_average_risk") int kvo_average_risk(int female) {
+  output.clear();
+  const std::vector<std::string> texts = InputTexts(2);
+  if (texts.size() != 2) return 0;
+  const auto risk = kvo::AverageRiskText(texts[0], female != 0, texts[1]);
+  if (!risk) return 0;
+  Append(*risk);
+  return 1;
+}
+
+// The row function: the page or a test writes eight numbers at kvo_row_inputs, calls
+// kvo_report_row and reads the ten values at kvo_row_values. Gives the row's status code.
+KVO_EXPORT("kvo_row_inputs") double* kvo_row_inputs() {
+  return rowInputs.data();
+}
+
+KVO_EXPORT("kvo_row_values") float* kvo_row_values() {
+  return rowValues.data();
+}
+
+KVO_EXPORT("kvo_report_row") int kvo_report_row() {
+  const kvo::RowReport row = kvo::ReportRow(rowInputs, kvo::InputRules{});
+  rowValues = kvo::ValuesInColumnOrder(row.values);
+  if (row.status != kvo::kStatusOk) rowValues.fill(std::numeric_limits<float>::quiet_NaN());
+  return row.status;
+}
