@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model/report_row.h"
+
 namespace kvo::batch {
 namespace {
 
@@ -64,13 +66,11 @@ std::string SummaryLine(const StatusCounts& counts, std::size_t headerFields) {
 std::vector<std::string> WarningLines(const StatusCounts& counts) {
   std::vector<std::string> lines;
   if (counts.ageOutsideFit > 0) {
-    lines.push_back("warning: " + Rows(counts.ageOutsideFit) +
-                    " aged outside 30-74, the ages the equation was fitted on");
+    lines.push_back("warning: " + RowWarningLine(kAgeOutsideFit, counts.ageOutsideFit));
   }
   if (counts.cholLooksMmol > 0) {
-    lines.push_back("warning: " + Rows(counts.cholLooksMmol) +
-                    " with tc below 20 or hdl below 5 mg/dl: if the file gives cholesterol in "
-                    "mmol/l, use --chol-unit mmol");
+    lines.push_back("warning: " + RowWarningLine(kCholLooksMmol, counts.cholLooksMmol) +
+                    ": if the file gives cholesterol in mmol/l, use --chol-unit mmol");
   }
   if (counts.notUtf8 > 0) {
     lines.push_back("warning: " + Rows(counts.notUtf8) +
@@ -79,9 +79,8 @@ std::vector<std::string> WarningLines(const StatusCounts& counts) {
                     "give --encoding windows-1250");
   }
   if (counts.cholLooksMgPerDl > 0) {
-    lines.push_back("warning: " + Rows(counts.cholLooksMgPerDl) +
-                    " with tc above 20 or hdl above 5 mmol/l: if the file gives cholesterol in "
-                    "mg/dl, leave out --chol-unit mmol");
+    lines.push_back("warning: " + RowWarningLine(kCholLooksMgPerDl, counts.cholLooksMgPerDl) +
+                    ": if the file gives cholesterol in mg/dl, leave out --chol-unit mmol");
   }
   return lines;
 }

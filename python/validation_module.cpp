@@ -24,30 +24,6 @@ std::span<const double> SpanOf(const Doubles& array) {
   return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
-const char* FaultName(v::Fault fault) {
-  switch (fault) {
-    case v::Fault::kNone:
-      return "";
-    case v::Fault::kRiskOutOfRange:
-      return "risk_out_of_range";
-    case v::Fault::kEventNotBinary:
-      return "event_not_binary";
-    case v::Fault::kTimeMissing:
-      return "time_missing";
-    case v::Fault::kTimeNegative:
-      return "time_negative";
-    case v::Fault::kHorizonNotPositive:
-      return "horizon_not_positive";
-    case v::Fault::kGroupsTooFew:
-      return "groups_too_few";
-    case v::Fault::kGroupEmpty:
-      return "group_empty";
-    case v::Fault::kNoPeople:
-      return "no_people";
-  }
-  return "unknown";
-}
-
 py::dict TableOf(const std::vector<v::GroupRow>& groups) {
   std::vector<double> n, events, expected, observed, lower, upper;
   for (const v::GroupRow& g : groups) {
@@ -73,7 +49,7 @@ py::dict TableOf(const std::vector<v::GroupRow>& groups) {
 
 py::dict ResultOf(const v::Result& r) {
   py::dict out;
-  out["fault"] = FaultName(r.fault);
+  out["fault"] = v::FaultName(r.fault);
   out["fault_row"] = r.faultRow;
   out["dropped"] = r.droppedRisk;
   out["n"] = r.overall.n;

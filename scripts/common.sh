@@ -26,7 +26,9 @@ R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven r-
 WEB_PACKAGES=(g++ cmake ninja-build libcli11-dev python3 clang-22 lld-22 libc++-22-dev-wasm32
   libc++abi-22-dev-wasm32 libclang-rt-22-dev-wasm32 wasi-libc python3-fonttools python3-brotli
   fonts-wine fonts-lato)
-WEB_TEST_PACKAGES=(nodejs npm chromium chromium-driver python3-selenium)
+WEB_TEST_PACKAGES=(nodejs chromium chromium-driver python3-selenium)
+# Debian's npm; a Node.js from elsewhere brings its own npm and conflicts with Debian's.
+command -v npm >/dev/null || WEB_TEST_PACKAGES+=(npm)
 # To run every test as well; lintian and hardening-check (devscripts) check the packages, and
 # unicode-data the committed case-folding table; MPFR is the reference of the core's log, exp and
 # power.

@@ -469,6 +469,30 @@ std::vector<std::size_t> QuantileGroups(std::span<const double> risk, std::size_
   return groupOf;
 }
 
+const char* FaultName(Fault fault) {
+  switch (fault) {
+    case Fault::kNone:
+      return "";
+    case Fault::kRiskOutOfRange:
+      return "risk_out_of_range";
+    case Fault::kEventNotBinary:
+      return "event_not_binary";
+    case Fault::kTimeMissing:
+      return "time_missing";
+    case Fault::kTimeNegative:
+      return "time_negative";
+    case Fault::kHorizonNotPositive:
+      return "horizon_not_positive";
+    case Fault::kGroupsTooFew:
+      return "groups_too_few";
+    case Fault::kGroupEmpty:
+      return "group_empty";
+    case Fault::kNoPeople:
+      return "no_people";
+  }
+  return "unknown";
+}
+
 Result Validate(std::span<const double> risk, std::span<const double> event,
                 std::span<const double> time, double horizon, std::size_t groups) {
   Cohort cohort;

@@ -41,6 +41,10 @@ enum class Fault {
   kNoPeople,      // no row with a risk
 };
 
+// The fault's name that R and Python word in their own messages: "" for none,
+// "risk_out_of_range", "event_not_binary", ...
+const char* FaultName(Fault fault);
+
 struct Result {
   Fault fault = Fault::kNone;
   std::size_t faultRow = 0;     // 0-based row of the input, for the row faults

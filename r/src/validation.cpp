@@ -19,30 +19,6 @@ std::span<const double> DoublesOf(SEXP x) {
   return {REAL(x), static_cast<std::size_t>(Rf_xlength(x))};
 }
 
-const char* FaultName(v::Fault fault) {
-  switch (fault) {
-    case v::Fault::kNone:
-      return "";
-    case v::Fault::kRiskOutOfRange:
-      return "risk_out_of_range";
-    case v::Fault::kEventNotBinary:
-      return "event_not_binary";
-    case v::Fault::kTimeMissing:
-      return "time_missing";
-    case v::Fault::kTimeNegative:
-      return "time_negative";
-    case v::Fault::kHorizonNotPositive:
-      return "horizon_not_positive";
-    case v::Fault::kGroupsTooFew:
-      return "groups_too_few";
-    case v::Fault::kGroupEmpty:
-      return "group_empty";
-    case v::Fault::kNoPeople:
-      return "no_people";
-  }
-  return "unknown";
-}
-
 // A named list of R values, filled in order.
 class NamedList {
  public:
@@ -87,7 +63,7 @@ SEXP ResultList(const v::Result& r) {
             GroupColumn(r.groups, [](const v::GroupRow& g) { return g.upperObserved; }));
   SEXP groups = PROTECT(table.Done());
   NamedList out(24);
-  out.Add("fault", Rf_mkString(FaultName(r.fault)));
+  out.Add("fault", Rf_mkString(v::FaultName(r.fault)));
   out.Add("fault_row", static_cast<double>(r.faultRow) + 1);
   out.Add("dropped", static_cast<double>(r.droppedRisk));
   out.Add("n", static_cast<double>(r.overall.n));
