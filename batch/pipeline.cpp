@@ -12,6 +12,7 @@
 
 #include "batch/csv_records.h"
 #include "batch/text_encoding.h"
+#include "model/utf8.h"
 
 namespace kvo::batch {
 namespace {
