@@ -1,7 +1,7 @@
 // Runs the golden rows check built for wasm32-wasi under Node's WASI, with the folder of the
 // golden file open to it as /cases; the program's exit code is this script's.
 //   node --experimental-wasi-unstable-preview1 golden_rows_wasi.mjs PROGRAM.wasm GOLDEN_ROWS.txt
-// (Node 18 may want the flag; Node 20 accepts it and needs none.)
+// (Early releases of Node 18 want the flag; Debian's 18.20 and Node 20 accept it and need none.)
 import { readFileSync } from "node:fs";
 import { basename, dirname } from "node:path";
 import { WASI } from "node:wasi";
