@@ -7,7 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$ROOT/scripts/ensure-packages.sh" "${WEB_PACKAGES[@]}"
 
 # The windows' tables come from a small program built for this machine; the core from a cross
-# build for wasm32-wasi, which cannot run here.
+# build for wasm32-wasi, which cannot run here (beside it the golden rows check that the tests
+# run under Node).
 host="$ROOT/build/web-host"
 cmake -S "$ROOT" -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVO_WERROR=ON \
   -DKVO_BUILD_GUI=OFF -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF -DKVO_BUILD_PYTHON=OFF >/dev/null
