@@ -16,30 +16,22 @@
 #include <vector>
 
 #include "model/report_row.h"
+#include "split_mix64.h"
 
 namespace kvo::golden_rows {
 
 constexpr std::size_t kPeople = 1'000'000;
 constexpr std::size_t kBlockRows = 1'000;
 
-class SplitMix64 {
+class SplitMix64 : public test_random::SplitMix64 {
  public:
-  explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
-  }
+  using test_random::SplitMix64::SplitMix64;
   // A whole number in low..high, by the high half of a product: no modulo bias worth a thought.
   double Whole(std::int64_t low, std::int64_t high) {
     const std::uint64_t span = static_cast<std::uint64_t>(high - low + 1);
     return static_cast<double>(low + static_cast<std::int64_t>(((Next() >> 32) * span) >> 32));
   }
   bool OneIn(std::uint64_t n) { return (Next() >> 32) % n == 0; }
-
- private:
-  std::uint64_t state_;
 };
 
 using Person = std::array<double, kInputFieldCount>;

@@ -6,17 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "split_mix64.h"
+
 namespace kvo::math_arguments {
 
-class SplitMix64 {
+class SplitMix64 : public test_random::SplitMix64 {
  public:
-  explicit SplitMix64(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15u);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return z ^ (z >> 31);
-  }
+  using test_random::SplitMix64::SplitMix64;
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1p-53; }  // [0, 1)
   double Between(double low, double high) { return low + (high - low) * Unit(); }
   std::int64_t Whole(std::int64_t low, std::int64_t high) {
@@ -30,9 +26,6 @@ class SplitMix64 {
     const std::uint64_t exponent = (r & 4) != 0 ? 0 : ((r & 8) != 0 ? 1 : 2046);
     return std::bit_cast<double>((r & 0x800fffffffffffffu) | (exponent << 52));
   }
-
- private:
-  std::uint64_t state_;
 };
 
 // A log-uniform magnitude in [2^low, 2^high).
