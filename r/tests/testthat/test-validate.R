@@ -131,19 +131,16 @@ test_that("without events O/E is 0 and its interval starts at 0", {
 })
 
 # A cohort drawn from the equation itself: each person's event time from their own Weibull
-# survival, found from the risks at 10 and 12 years; censoring uniform over 0 to 15 years.
+# survival, the report's mu and sigma; censoring uniform over 0 to 15 years.
 simulate_cohort <- function(seed, hazard = 1, n = 3000) {
   set.seed(seed)
   people <- data.frame(age = sample(35:74, n, TRUE), sex = sample(1:2, n, TRUE),
                        tc = sample(160:300, n, TRUE), hdl = sample(30:80, n, TRUE),
                        smoking = rbinom(n, 1, 0.4), sbp = sample(100:180, n, TRUE),
                        diabetes = rbinom(n, 1, 0.1), lvh = 0)
-  report <- kvo_report_df(people)
-  ln_b <- log(2.718282)
-  u <- function(p) log(-log(1 - p)) / ln_b
-  sigma <- (log(12) - log(10)) / (u(report$p12) - u(report$p10))
-  mu <- log(10) - sigma * u(report$p10)
-  event_time <- exp(mu + sigma * log(-log(runif(n)) / hazard) / ln_b)
+  report <- kvo_report_df(people, parameters = TRUE)
+  ln_b <- log(2.7182819843292236)
+  event_time <- exp(report$mu + report$sigma * log(-log(runif(n)) / hazard) / ln_b)
   censor_time <- runif(n, 0, 15)
   list(risk = report$p10, event = as.integer(event_time <= censor_time),
        time = pmin(event_time, censor_time))
