@@ -84,16 +84,38 @@ security_list() {
     /etc/apt/sources.list.d/*.list 2>/dev/null || true
 }
 
+# The certificate authorities that this machine's administrator added: a network that inspects
+# TLS needs them in the fresh system too, or npm cannot reach its registry there.
+extra_ca=/etc/ssl/host-extra-ca.crt
+copy_extra_ca() {
+  local root=$1 added
+  mapfile -t added < <(find /usr/local/share/ca-certificates -name '*.crt' 2>/dev/null | sort)
+  [ "${#added[@]}" -gt 0 ] || return 0
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp "${added[@]}" "$root/usr/local/share/ca-certificates/"
+  cat "${added[@]}" >"$root$extra_ca"
+}
+
+# clean_env ROOT: the environment of a fresh login, plus the added authorities for Node.
+clean_env() {
+  local vars=(HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    LANG=C.UTF-8 TERM=dumb)
+  [ -f "$1$extra_ca" ] && vars+=("NODE_EXTRA_CA_CERTS=$extra_ca")
+  printf '%s\n' "${vars[@]}"
+}
+
 # chroot_run ROOT COMMAND: a login-like root shell with a clean environment.
 chroot_run() {
-  env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    LANG=C.UTF-8 TERM=dumb chroot "$1" /bin/bash -c "$2"
+  local vars
+  mapfile -t vars < <(clean_env "$1")
+  env -i "${vars[@]}" chroot "$1" /bin/bash -c "$2"
 }
 
 # Mounts what a booted system has, and reuses downloaded packages between runs.
 prepare_root() {
   local root=$1
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  copy_extra_ca "$root"
   security_sources >"$root/etc/apt/sources.list.d/security.sources"
   security_list >"$root/etc/apt/sources.list.d/security.list"
   mount -t proc proc "$root/proc"
@@ -128,8 +150,8 @@ summary=$(grep -E 'tests passed' "$log" | tail -1)
 
 step="running the program command (./scripts/run.sh) on the offscreen platform"
 # Each step execs the next, so that this pid becomes the program's.
-(exec env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  LANG=C.UTF-8 TERM=dumb chroot "$dev_root" /bin/bash -c 'cd /root/riziko-infarktu && \
+mapfile -t dev_env < <(clean_env "$dev_root")
+(exec env -i "${dev_env[@]}" chroot "$dev_root" /bin/bash -c 'cd /root/riziko-infarktu && \
   export XDG_RUNTIME_DIR=$(mktemp -d) QT_QPA_PLATFORM=offscreen && exec ./scripts/run.sh') \
   >>"$log" 2>&1 &
 run_pid=$!
