@@ -4,6 +4,8 @@ from typing import Any, Literal, Union
 import numpy as np
 import numpy.typing as npt
 
+from ._validate import Validation as Validation, validate as validate
+
 # Numbers of any numeric dtype: numpy arrays, pandas Series (pd.NA included), lists, scalars.
 _Numbers = Union[npt.ArrayLike, Any]
 _CholUnit = Literal["mg/dl", "mmol/l", "mg", "mmol"]
@@ -55,7 +57,7 @@ def report(
     *,
     chol_unit: _CholUnit = "mg/dl",
     window_rules: bool = False,
-    sex_codes: tuple[float, float] = (1, 2),
+    sex_codes: tuple[float | str, float | str] = (1, 2),
     horizons: float | Sequence[float] = (4, 6, 8, 10, 12),
     parameters: bool = False,
     threads: int | None = None,
@@ -68,7 +70,7 @@ def report_frame(
     *,
     chol_unit: _CholUnit = "mg/dl",
     window_rules: bool = False,
-    sex_codes: tuple[float, float] = (1, 2),
+    sex_codes: tuple[float | str, float | str] = (1, 2),
     horizons: float | Sequence[float] = (4, 6, 8, 10, 12),
     parameters: bool = False,
     threads: int | None = None,
@@ -86,41 +88,7 @@ def texts(
     decimal: Literal[",", "."] = ",",
     chol_unit: _CholUnit = "mg/dl",
     window_rules: bool = False,
-    sex_codes: tuple[float, float] = (1, 2),
+    sex_codes: tuple[float | str, float | str] = (1, 2),
 ) -> dict[str, npt.NDArray[np.object_]]: ...
 def average_risk(age: _Numbers, female: _Numbers) -> npt.NDArray[np.float32]: ...
 def infarct_age(pct: _Numbers, female: _Numbers) -> npt.NDArray[np.float32]: ...
-
-class Validation:
-    horizon: float
-    n: int
-    events: int
-    dropped: int
-    observed: float
-    observed_lower: float
-    observed_upper: float
-    expected: float
-    oe: float
-    oe_lower: float
-    oe_upper: float
-    c: float
-    c_lower: float
-    c_upper: float
-    c_se: float
-    dn_chisq: float
-    dn_df: int
-    dn_p: float
-    slope: float
-    slope_se: float
-    intercept: float
-    table: dict[str, npt.NDArray[Any]]
-    def to_frame(self) -> Any: ...
-    def plot(self, ax: Any = None) -> Any: ...
-
-def validate(
-    risk: _Numbers,
-    event: _Numbers,
-    time: _Numbers,
-    horizon: float,
-    groups: int | Sequence[Any] | Any = 10,
-) -> Validation: ...

@@ -7,6 +7,7 @@ import numbers
 import sys
 import warnings
 from dataclasses import dataclass, field
+from collections.abc import Sequence
 from typing import Any
 
 import numpy as np
@@ -54,13 +55,13 @@ class Validation:
     intercept: float
     table: dict[str, np.ndarray] = field(repr=False)
 
-    def to_frame(self):
+    def to_frame(self) -> Any:
         """The table as a pandas DataFrame, a row per group."""
         import pandas as pd
 
         return pd.DataFrame({name: self.table[name] for name in _TABLE_COLUMNS})
 
-    def plot(self, ax=None):
+    def plot(self, ax: Any = None) -> Any:
         """The calibration plot: observed against predicted risk by group, with the 95 %
         intervals of the observed risk and the diagonal. Gives the matplotlib Axes."""
         import matplotlib.pyplot as plt
@@ -85,7 +86,8 @@ class Validation:
         return ax
 
 
-def validate(risk, event, time, horizon, groups=10) -> Validation:
+def validate(risk: Any, event: Any, time: Any, horizon: float,
+             groups: int | Sequence[Any] | Any = 10) -> Validation:
     """Check predicted risks at ``horizon`` years against each person's event (0/1) and
     follow-up ``time`` in years.
 
