@@ -93,6 +93,7 @@ copy_extra_ca() {
   [ "${#added[@]}" -gt 0 ] || return 0
   mkdir -p "$root/usr/local/share/ca-certificates"
   cp "${added[@]}" "$root/usr/local/share/ca-certificates/"
+  mkdir -p "$root${extra_ca%/*}"
   cat "${added[@]}" >"$root$extra_ca"
 }
 
