@@ -307,6 +307,7 @@ bytes_written_into() {
 # A signal in the middle of a large input keeps the older FILE as it was and leaves no
 # temporary file, also SIGKILL, as the output has no name before its end. The input is a pipe
 # held open, so the run is surely still going on.
+# The words of the array launch, when set, start the tool.
 interrupted() {
   local signal=$1 kept=${2:-$dir/kept.csv} status=0
   echo "an older report" >"$kept"
@@ -315,7 +316,7 @@ interrupted() {
   exec 3<>"$dir/fifo"
   # A script's background job starts with SIGINT ignored, and the tool keeps an ignored signal
   # ignored; give it the default, as a terminal's Ctrl+C finds it.
-  env --default-signal=INT,QUIT "$tool" -q "$dir/fifo" -o "$kept" &
+  "${launch[@]}" env --default-signal=INT,QUIT "$tool" -q "$dir/fifo" -o "$kept" &
   local pid=$! written=
   timeout 60 head -n 1000000 "$big" >&3
   for _ in $(seq 500); do
@@ -324,6 +325,8 @@ interrupted() {
     sleep 0.02
   done
   [ "${written:-0}" -gt 0 ] || fail "SIG$signal: no temporary file was being written"
+  [ ${#launch[@]} = 0 ] || [ -n "$(temp_files "$kept")" ] ||
+    fail "SIG$signal: no named temporary file beside FILE"
   kill -s "$signal" $pid
   wait $pid 2>/dev/null || status=$?
   exec 3>&-
@@ -332,7 +335,18 @@ interrupted() {
   [ -z "$(temp_files "$kept")" ] || fail "SIG$signal: temporary file left: $(temp_files "$kept")"
 }
 ulimit -c 0  # SIGQUIT's core dump is not wanted
+launch=()
 for signal in INT TERM QUIT USR1 ALRM KILL; do interrupted $signal; done
+# Where the output cannot be an unnamed file (here /proc is hidden, so that it could not be
+# named at the end), the named file beside FILE goes on every signal that can be caught.
+# Each step execs the next, so that the pid stays the tool's.
+if unshare --map-root-user --mount true 2>/dev/null; then
+  launch=(unshare --map-root-user --mount sh -c 'mount -t tmpfs none /proc && exec "$@"' sh)
+  for signal in INT TERM HUP QUIT PIPE USR1 USR2 ALRM; do interrupted $signal; done
+  launch=()
+else
+  skip "signals with a named temporary file: no user namespaces here"
+fi
 # An output path so long that its temporary file's path is past the kernel's 4096 bytes.
 long_folder=$dir
 while [ ${#long_folder} -lt 4000 ]; do long_folder=$long_folder/$(printf 'f%.0s' {1..200}); done
