@@ -134,7 +134,13 @@ void InputReader::RefuseNonText(std::string_view head) const {
   if (kind == "gzip") throw InputError(decompress("zcat"));
   if (kind == "xz") throw InputError(decompress("xzcat"));
   if (kind == "zstd") throw InputError(decompress("zstdcat"));
-  if (kind == "zip") throw InputError(decompress("unzip -p"));
+  if (kind == "zip") {
+    // A spreadsheet workbook is a zip file too, and the likelier one to be given here.
+    throw InputError(name_ +
+                     ": the input is a zip file, as an Excel (.xlsx) or LibreOffice (.ods) "
+                     "workbook is; save the sheet as CSV, or for a zipped CSV: unzip -p " +
+                     file + " | riziko-infarktu-batch ...");
+  }
   if (kind == "UTF-16") {
     throw InputError(name_ +
                      ": the input looks like UTF-16 without a byte-order mark (a NUL byte in "

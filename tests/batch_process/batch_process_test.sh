@@ -214,6 +214,9 @@ expect "gzip on standard input" 2 "standard input: the input is gzip-compressed;
   "$tool" <"$dir/ok.csv.gz"
 xz -c "$dir/ok.csv" >"$dir/ok.csv.xz" 2>/dev/null &&
   expect "xz input" 2 "the input is xz-compressed; decompress it first, e.g. xzcat" "$tool" "$dir/ok.csv.xz"
+printf 'PK\003\004\024\000[Content_Types].xml' >"$dir/cohort.xlsx"
+expect "an Excel workbook" 2 "cohort.xlsx: the input is a zip file, as an Excel .* save the sheet as CSV" \
+  "$tool" "$dir/cohort.xlsx"
 iconv -f UTF-8 -t UTF-16LE <"$dir/ok.csv" >"$dir/utf16_no_bom.csv"
 expect "UTF-16 without a byte-order mark" 2 "looks like UTF-16 without a byte-order mark.*iconv -f UTF-16LE" \
   "$tool" "$dir/utf16_no_bom.csv"
