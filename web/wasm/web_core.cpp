@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,26 +89,30 @@ KVO_EXPORT("kvo_age_warning") int kvo_age_warning() {
   return texts.size() == 1 && kvo::AgeWarningDue(texts.front()) ? 1 : 0;
 }
 
-// Input: the percentage's text and the decimal separator. 1 with the infarct age's text, else 0.
-KVO_EXPORT("kvo_infarct_age") int kvo_infarct_age(int female) {
+namespace {
+
+// The infarct-age window's two conversions: the field's text and the decimal separator in;
+// 1 with the result's text, else 0.
+int Convert(decltype(&kvo::InfarctAgeText) convert, int female) {
   output.clear();
   const std::vector<std::string> texts = InputTexts(2);
   if (texts.size() != 2) return 0;
-  const auto age = kvo::InfarctAgeText(texts[0], female != 0, texts[1]);
-  if (!age) return 0;
-  Append(*age);
+  const std::optional<std::string> result = convert(texts[0], female != 0, texts[1]);
+  if (!result) return 0;
+  Append(*result);
   return 1;
 }
 
-// Input: the age's text and the decimal separator. 1 with the average risk's text, else 0.
+}  // namespace
+
+// Input: the percentage's text. Output: the infarct age's text.
+KVO_EXPORT("kvo_infarct_age") int kvo_infarct_age(int female) {
+  return Convert(&kvo::InfarctAgeText, female);
+}
+
+// Input: the age's text. Output: the average risk's text.
 KVO_EXPORT("kvo_average_risk") int kvo_average_risk(int female) {
-  output.clear();
-  const std::vector<std::string> texts = InputTexts(2);
-  if (texts.size() != 2) return 0;
-  const auto risk = kvo::AverageRiskText(texts[0], female != 0, texts[1]);
-  if (!risk) return 0;
-  Append(*risk);
-  return 1;
+  return Convert(&kvo::AverageRiskText, female);
 }
 
 // The row function: the page or a test writes eight numbers at kvo_row_inputs, calls
