@@ -7,7 +7,7 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName("cz.rizikoinfarktu.RizikoInfarktu");
-  kvo::LoadWindowFonts();
+  kvo::window::LoadWindowFonts();
   kvo::InstallAccessibleFactories();
   kvo::Tavfram1 window;
   window.show();

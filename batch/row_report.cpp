@@ -8,9 +8,9 @@
 
 #include "batch/csv_records.h"
 #include "batch/text_encoding.h"
-#include "main_window/risk_report.h"
 #include "model/folded_text.h"
 #include "model/number_text.h"
+#include "model/risk_report.h"
 #include "model/utf8.h"
 
 namespace kvo::batch {

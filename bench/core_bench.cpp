@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "main_window/risk_report.h"
 #include "model/report_row.h"
 #include "model/risk_model.h"
+#include "model/risk_report.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "infarct_age_window/age_conversions.h"
-#include "infarct_age_window/vorlek_table.h"
+#include "model/age_conversions.h"
 #include "window_common/accessible_names.h"
 #include "window_common/control_table.h"
 #include "window_common/message_box.h"
 #include "window_common/window_metrics.h"
+#include "window_tables/vorlek_table.h"
 
 namespace kvo {
 
@@ -31,18 +31,18 @@ QAccessibleInterface* VorlekAccessible(const QString&, QObject* object) {
 
 Vorlek::Vorlek(QWidget* parent) : QWidget(parent, Qt::Window) {
   setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(kVorlekTable.name);
-  setWindowTitle(QString::fromUtf8(kVorlekTable.title));
-  setFont(DefaultWindowFont());
-  resize(TwipsSize(kVorlekTable.width, kVorlekTable.height));
-  ui::CreateControls(*this, kVorlekTable);
-  NameControls(this, kVorlekTable);
+  setObjectName(tables::kVorlekTable.name);
+  setWindowTitle(QString::fromUtf8(tables::kVorlekTable.title));
+  setFont(window::DefaultWindowFont());
+  resize(window::TwipsSize(tables::kVorlekTable.width, tables::kVorlekTable.height));
+  window::CreateControls(*this, tables::kVorlekTable);
+  window::NameControls(this, tables::kVorlekTable);
   createSexGroup();
-  ui::SetTabOrder(*this, kVorlekTable.tabOrder);
+  window::SetTabOrder(*this, tables::kVorlekTable.tabOrder);
   keepTabOnSelectedOption();
-  connect(&ui::Child<QPushButton>(*this, "cmdVorlek"), &QPushButton::clicked, this,
+  connect(&window::Child<QPushButton>(*this, "cmdVorlek"), &QPushButton::clicked, this,
           &Vorlek::cmdVorlek_Click);
-  connect(&ui::Child<QPushButton>(*this, "cmdAvgAge"), &QPushButton::clicked, this,
+  connect(&window::Child<QPushButton>(*this, "cmdAvgAge"), &QPushButton::clicked, this,
           &Vorlek::cmdAvgAge_Click);
   field("txtProb").setFocus();
 }
@@ -64,11 +64,11 @@ void Vorlek::keepTabOnSelectedOption() {
 }
 
 QLineEdit& Vorlek::field(const char* name) const {
-  return ui::Child<QLineEdit>(*this, name);
+  return window::Child<QLineEdit>(*this, name);
 }
 
 QRadioButton& Vorlek::option(const char* name) const {
-  return ui::Child<QRadioButton>(*this, name);
+  return window::Child<QRadioButton>(*this, name);
 }
 
 bool Vorlek::femaleSelected() const {
@@ -81,7 +81,7 @@ void Vorlek::cmdVorlek_Click() {
   if (age) {
     field("txtVorlek").setText(QString::fromStdString(*age));
   } else {
-    ShowMessage(this, kAgeTitle, kPercentMessage, QMessageBox::Warning);
+    window::ShowMessage(this, tables::kAgeTitle, tables::kPercentMessage, QMessageBox::Warning);
   }
 }
 
@@ -91,7 +91,7 @@ void Vorlek::cmdAvgAge_Click() {
   if (average) {
     field("txtAverageRisk").setText(QString::fromStdString(*average));
   } else {
-    ShowMessage(this, kAgeTitle, kAgeMessage);
+    window::ShowMessage(this, tables::kAgeTitle, tables::kAgeMessage);
   }
 }
 

@@ -10,13 +10,13 @@
 
 #include "infarct_age_window/vorlek.h"
 #include "main_window/printing_loader.h"
-#include "main_window/risk_report.h"
 #include "main_window/svg_picture.h"
-#include "main_window/tavfram1_table.h"
+#include "model/risk_report.h"
 #include "window_common/accessible_names.h"
 #include "window_common/control_table.h"
 #include "window_common/message_box.h"
 #include "window_common/window_metrics.h"
+#include "window_tables/tavfram1_table.h"
 
 // Q_INIT_RESOURCE must be called outside any namespace; the resources live in a static library.
 static void InitResources() {
@@ -38,19 +38,19 @@ QWidget* NewPicture(const QString& file, QWidget* parent) {
   return new SvgPicture(file, parent);
 }
 
-constexpr ui::WindowStyle kStyle = {.newPicture = NewPicture};
+constexpr window::WindowStyle kStyle = {.newPicture = NewPicture};
 
 }  // namespace
 
 Tavfram1::Tavfram1(QWidget* parent) : QMainWindow(parent) {
   InitResources();
-  setObjectName(kTavfram1Table.name);
-  setWindowTitle(QString::fromUtf8(kTavfram1Table.title));
+  setObjectName(tables::kTavfram1Table.name);
+  setWindowTitle(QString::fromUtf8(tables::kTavfram1Table.title));
   // Decoding the icon loads an image plugin; it can wait until the window is on the screen.
   QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(":/heart.ico")); });
   createMenu();
   createClientArea();
-  ui::SetTabOrder(*clientArea_, kTavfram1Table.tabOrder);
+  window::SetTabOrder(*clientArea_, tables::kTavfram1Table.tabOrder);
   resize(clientArea_->size() + QSize(0, menuBar()->sizeHint().height()));
   field("txtName").setFocus();
 }
@@ -63,21 +63,22 @@ Tavfram1::~Tavfram1() {
 void Tavfram1::createClientArea() {
   clientArea_ = new QWidget(this);
   clientArea_->setObjectName("clientArea");
-  clientArea_->setFont(DefaultWindowFont());
-  clientArea_->setFixedSize(TwipsSize(kTavfram1Table.width, kTavfram1Table.height));
-  ui::SetFixedBackground(*clientArea_, ui::kWindowGreyColor, QPalette::WindowText);
-  ui::CreateControls(*clientArea_, kTavfram1Table, kStyle);
-  NameControls(clientArea_, kTavfram1Table);
+  clientArea_->setFont(window::DefaultWindowFont());
+  clientArea_->setFixedSize(
+      window::TwipsSize(tables::kTavfram1Table.width, tables::kTavfram1Table.height));
+  window::SetFixedBackground(*clientArea_, window::kWindowGreyColor, QPalette::WindowText);
+  window::CreateControls(*clientArea_, tables::kTavfram1Table, kStyle);
+  window::NameControls(clientArea_, tables::kTavfram1Table);
   // The controls keep their places whatever the window's size.
   setCentralWidget(clientArea_);
-  connect(&ui::Child<QPushButton>(*clientArea_, "cmdCalcRisk"), &QPushButton::clicked, this,
+  connect(&window::Child<QPushButton>(*clientArea_, "cmdCalcRisk"), &QPushButton::clicked, this,
           &Tavfram1::cmdCalcRisk_Click);
-  connect(&ui::Child<QPushButton>(*clientArea_, "cmdVorlek"), &QPushButton::clicked, this,
+  connect(&window::Child<QPushButton>(*clientArea_, "cmdVorlek"), &QPushButton::clicked, this,
           &Tavfram1::cmdVorlek_Click);
 }
 
 void Tavfram1::createMenu() {
-  const ui::Menu& table = kTavfram1Table.menus.front();
+  const tables::Menu& table = tables::kTavfram1Table.menus.front();
   QMenu* menu = menuBar()->addMenu(QString::fromUtf8(table.caption));
   menu->setObjectName(table.name);
   menu->menuAction()->setObjectName(table.name);
@@ -86,7 +87,7 @@ void Tavfram1::createMenu() {
       {"mPrint", &Tavfram1::mPrint_Click},
       {"mExit", &Tavfram1::mExit_Click},
   };
-  for (const ui::MenuItem& item : table.items) {
+  for (const tables::MenuItem& item : table.items) {
     QAction* action = menu->addAction(QString::fromUtf8(item.caption));
     action->setObjectName(item.name);
     for (const auto& [name, handler] : handlers) {
@@ -96,8 +97,8 @@ void Tavfram1::createMenu() {
 }
 
 QLineEdit& Tavfram1::field(std::string_view name) const {
-  return ui::Child<QLineEdit>(*clientArea_,
-                              QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  return window::Child<QLineEdit>(
+      *clientArea_, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 std::array<std::string, 8> Tavfram1::inputTexts() const {
@@ -126,12 +127,13 @@ void Tavfram1::cmdVorlek_Click() {
 }
 
 void Tavfram1::showAgeWarning() {
-  ShowMessage(this, kInputTitle, kAgeWarning);
+  window::ShowMessage(this, tables::kInputTitle, tables::kAgeWarning);
 }
 
 void Tavfram1::showReportError(const ReportError& error) {
-  ShowMessage(this, kInputTitle, QString::fromStdString(ReportErrorMessage(error)),
-              QMessageBox::Warning);
+  window::ShowMessage(this, tables::kInputTitle,
+                      QString::fromStdString(tables::ReportErrorMessage(error)),
+                      QMessageBox::Warning);
 }
 
 void Tavfram1::writeResults(const std::array<BoxText, 13>& texts) {
@@ -141,7 +143,7 @@ void Tavfram1::writeResults(const std::array<BoxText, 13>& texts) {
 }
 
 void Tavfram1::mAbout_Click() {
-  ShowMessage(this, kAboutTitle, kAboutText);
+  window::ShowMessage(this, tables::kAboutTitle, tables::kAboutText);
 }
 
 // Printing lives in a module loaded on the first Tisk, so that start-up does not load Qt's
@@ -150,7 +152,8 @@ void Tavfram1::mPrint_Click() {
   if (const auto print = LoadPrinting()) {
     (*print)(this, clientArea_);
   } else {
-    ShowMessage(this, kPrintTitle, PrintingUnavailableMessage(print.error()), QMessageBox::Warning);
+    window::ShowMessage(this, tables::kPrintTitle, PrintingUnavailableMessage(print.error()),
+                        QMessageBox::Warning);
   }
 }
 

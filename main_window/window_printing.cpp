@@ -13,11 +13,10 @@
 
 #include "window_common/message_box.h"
 #include "window_common/window_metrics.h"
+#include "window_tables/tavfram1_table.h"
 
 namespace kvo {
 namespace {
-
-constexpr auto kPrintTitle = "Tisk";
 
 void SavePdf(QWidget& window, QWidget& area) {
   // The documents folder where there is one, else the home folder.
@@ -31,14 +30,14 @@ void SavePdf(QWidget& window, QWidget& area) {
   printer.setOutputFileName(path);
   printer.setDocName(window.windowTitle());
   if (!PrintWidget(area, printer)) {
-    ShowMessage(&window, kPrintTitle, QString("Soubor %1 se nepodařilo uložit.").arg(path),
-                QMessageBox::Warning);
+    window::ShowMessage(&window, tables::kPrintTitle,
+                        QString("Soubor %1 se nepodařilo uložit.").arg(path), QMessageBox::Warning);
   }
 }
 
 // Many desktops have no printer: the same page can go to a PDF file instead.
 void OfferPdf(QWidget& window, QWidget& area) {
-  QMessageBox box(QMessageBox::Information, kPrintTitle,
+  QMessageBox box(QMessageBox::Information, tables::kPrintTitle,
                   "Není nainstalována žádná tiskárna. Okno můžete uložit jako PDF.",
                   QMessageBox::NoButton, &window);
   QPushButton* save = box.addButton("Uložit jako PDF…", QMessageBox::AcceptRole);
@@ -54,7 +53,7 @@ bool PrintWidget(QWidget& area, QPrinter& printer) {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   // One logical pixel is 15 twips, that is 1/96 inch.
-  const double naturalScale = printer.resolution() / (1440.0 / kTwipsPerPixel);
+  const double naturalScale = printer.resolution() / (1440.0 / tables::kTwipsPerPixel);
   const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
   const double fitScale = std::min(printable.width() / static_cast<double>(area.width()),
                                    printable.height() / static_cast<double>(area.height()));
@@ -73,11 +72,11 @@ void PrintWindow(QWidget& window, QWidget& area) {
   QPrinter printer(printerInfo, QPrinter::HighResolution);
   printer.setDocName(window.windowTitle());
   if (!PrintWidget(area, printer)) {
-    ShowMessage(&window, kPrintTitle,
-                QString("Tisk na tiskárnu %1 se nepodařil. Zkontrolujte, zda je tiskárna "
-                        "zapnutá a tisková služba běží.")
-                    .arg(printerInfo.printerName()),
-                QMessageBox::Warning);
+    window::ShowMessage(&window, tables::kPrintTitle,
+                        QString("Tisk na tiskárnu %1 se nepodařil. Zkontrolujte, zda je tiskárna "
+                                "zapnutá a tisková služba běží.")
+                            .arg(printerInfo.printerName()),
+                        QMessageBox::Warning);
   }
 }
 

@@ -8,7 +8,8 @@
 #include "window_common/text_contrast.h"
 #include "window_common/window_metrics.h"
 
-namespace kvo::ui {
+namespace kvo::window {
+using namespace kvo::tables;
 namespace {
 
 void SetColours(QWidget& widget, QColor background, QColor text) {
@@ -105,4 +106,4 @@ void SetFixedBackground(QWidget& widget, QColor background, QPalette::ColorRole 
   SetColours(widget, background, ReadableTextOn(background, widget.palette().color(themeText)));
 }
 
-}  // namespace kvo::ui
+}  // namespace kvo::window

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <span>
 
-#include "window_common/window_table.h"
+#include "window_tables/window_table.h"
 
 class QWidget;
 
-namespace kvo::ui {
+namespace kvo::window {
 
 // What sets one window's controls apart from the other's, beyond its table.
 struct WindowStyle {
@@ -21,14 +21,15 @@ struct WindowStyle {
   QWidget* (*newPicture)(const QString& file, QWidget* parent) = nullptr;
 };
 
-QColor ToQColor(Rgb rgb);
+QColor ToQColor(tables::Rgb rgb);
 
 // The light grey of the main window, behind it and its coloured controls.
-inline const QColor kWindowGreyColor = ToQColor(kWindowGrey);
+inline const QColor kWindowGreyColor = ToQColor(tables::kWindowGrey);
 
 // Creates a child of `parent` for each row, in the table's order (which is also the order of
 // the focus chain and of stacking).
-void CreateControls(QWidget& parent, const WindowTable& table, const WindowStyle& style = {});
+void CreateControls(QWidget& parent, const tables::WindowTable& table,
+                    const WindowStyle& style = {});
 
 // Makes the Tab key go through the named children of `window` in this order.
 void SetTabOrder(const QWidget& window, std::span<const char* const> order);
@@ -49,4 +50,4 @@ T& Child(const QObject& parent, const QString& name) {
   return *child;
 }
 
-}  // namespace kvo::ui
+}  // namespace kvo::window

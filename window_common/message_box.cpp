@@ -1,6 +1,6 @@
 #include "window_common/message_box.h"
 
-namespace kvo {
+namespace kvo::window {
 
 void ShowMessage(QWidget* parent, const QString& title, const QString& text,
                  QMessageBox::Icon icon) {
@@ -9,4 +9,4 @@ void ShowMessage(QWidget* parent, const QString& title, const QString& text,
   box.exec();
 }
 
-}  // namespace kvo
+}  // namespace kvo::window

@@ -6,9 +6,9 @@
 
 class QWidget;
 
-namespace kvo {
+namespace kvo::window {
 
 void ShowMessage(QWidget* parent, const QString& title, const QString& text,
                  QMessageBox::Icon icon = QMessageBox::NoIcon);
 
-}  // namespace kvo
+}  // namespace kvo::window

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kvo {
+namespace kvo::window {
 namespace {
 
 constexpr double kReadableRatio = 4.5;
@@ -29,4 +29,4 @@ QColor ReadableTextOn(QColor background, QColor themeText) {
   return ContrastRatio(background, themeText) >= kReadableRatio ? themeText : QColor(Qt::black);
 }
 
-}  // namespace kvo
+}  // namespace kvo::window

@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-namespace kvo {
+namespace kvo::window {
 
 // WCAG 2 contrast ratio of two colours, from 1 (the same luminance) to 21 (black on white).
 double ContrastRatio(QColor first, QColor second);
@@ -13,4 +13,4 @@ double ContrastRatio(QColor first, QColor second);
 // dark theme's light text never lands on a light background.
 QColor ReadableTextOn(QColor background, QColor themeText);
 
-}  // namespace kvo
+}  // namespace kvo::window

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <algorithm>
 
-namespace kvo {
+namespace kvo::window {
 namespace {
 
 constexpr int kNarrowestStretch = 75;
@@ -22,7 +22,7 @@ void LoadWindowFonts() {
   }
 }
 
-QFont FontOf(const ui::FontSpec& face) {
+QFont FontOf(const tables::FontSpec& face) {
   QFont font;
   QStringList families;
   for (const char* family : face.families) {
@@ -37,7 +37,7 @@ QFont FontOf(const ui::FontSpec& face) {
 
 // A scalable "MS Sans Serif" where one is installed, else Tahoma, else a sans family.
 QFont DefaultWindowFont() {
-  return FontOf(ui::kDefaultFont);
+  return FontOf(tables::kDefaultFont);
 }
 
 namespace {
@@ -65,4 +65,4 @@ void FitCaption(QLabel* label) {
   label->setFont(font);
 }
 
-}  // namespace kvo
+}  // namespace kvo::window

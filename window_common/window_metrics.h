@@ -6,18 +6,19 @@
 #include <QRect>
 #include <QSize>
 
-#include "window_common/window_table.h"
+#include "window_tables/window_table.h"
 
-namespace kvo {
+namespace kvo::window {
 
-using ui::kTwipsPerPixel;
-using ui::Twips;
+using tables::kTwipsPerPixel;
+using tables::TwipsToPixels;
 
 constexpr QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+               TwipsToPixels(height));
 }
 constexpr QSize TwipsSize(int width, int height) {
-  return QSize(Twips(width), Twips(height));
+  return QSize(TwipsToPixels(width), TwipsToPixels(height));
 }
 
 // Makes a scalable face for "MS Sans Serif" from Debian's fonts-wine known to Qt when installed,
@@ -25,7 +26,7 @@ constexpr QSize TwipsSize(int width, int height) {
 void LoadWindowFonts();
 
 // A face of the windows' table as a QFont.
-QFont FontOf(const ui::FontSpec& face);
+QFont FontOf(const tables::FontSpec& face);
 
 // "MS Sans Serif", 8.25 pt: the windows' default font.
 QFont DefaultWindowFont();
@@ -34,4 +35,4 @@ QFont DefaultWindowFont();
 // wraps: the layouts' boxes were sized for a narrower face than the scalable ones at hand.
 void FitCaption(QLabel* label);
 
-}  // namespace kvo
+}  // namespace kvo::window

@@ -25,11 +25,11 @@
 #include "cpp11.hpp"
 #include "cpp11/declarations.hpp"
 
-#include "infarct_age_window/age_conversions.h"
-#include "main_window/risk_report.h"
+#include "model/age_conversions.h"
 #include "model/column_plan.h"
 #include "model/folded_text.h"
 #include "model/report_row.h"
+#include "model/risk_report.h"
 #include "parallel/row_driver.h"
 
 namespace {

@@ -21,7 +21,7 @@ int main(int argc, char* argv[]) {
   // As a platform theme does, before any window exists.
   if (argc > 3 && QString(argv[3]) == "dark") QApplication::setPalette(kvo::test::DarkPalette());
   QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-  kvo::LoadWindowFonts();
+  kvo::window::LoadWindowFonts();
   kvo::InstallAccessibleFactories();
 
   kvo::Tavfram1 main;

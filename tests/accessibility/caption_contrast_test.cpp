@@ -68,7 +68,7 @@ double DrawnContrast(QWidget* widget) {
       })->first;
   double best = 1;
   for (auto it = counts.keyBegin(); it != counts.keyEnd(); ++it) {
-    best = std::max(best, kvo::ContrastRatio(QColor(background), QColor(*it)));
+    best = std::max(best, kvo::window::ContrastRatio(QColor(background), QColor(*it)));
   }
   return best;
 }
@@ -90,7 +90,7 @@ class CaptionContrastTest : public QObject {
 };
 
 void CaptionContrastTest::initTestCase() {
-  kvo::LoadWindowFonts();
+  kvo::window::LoadWindowFonts();
   kvo::InstallAccessibleFactories();
   light_ = QApplication::palette();
 }
@@ -100,12 +100,12 @@ void CaptionContrastTest::cleanup() {
 }
 
 void CaptionContrastTest::contrastRatioFollowsWcag() {
-  QCOMPARE(kvo::ContrastRatio(Qt::black, Qt::white), 21.0);
-  QCOMPARE(kvo::ContrastRatio(Qt::white, Qt::black), 21.0);
-  QCOMPARE(kvo::ContrastRatio(QColor(224, 224, 224), QColor(224, 224, 224)), 1.0);
+  QCOMPARE(kvo::window::ContrastRatio(Qt::black, Qt::white), 21.0);
+  QCOMPARE(kvo::window::ContrastRatio(Qt::white, Qt::black), 21.0);
+  QCOMPARE(kvo::window::ContrastRatio(QColor(224, 224, 224), QColor(224, 224, 224)), 1.0);
   // #767676 on white is the palest grey that WCAG's 4.5:1 allows.
-  QVERIFY(kvo::ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white) >= 4.5);
-  QVERIFY(kvo::ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white) < 4.5);
+  QVERIFY(kvo::window::ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white) >= 4.5);
+  QVERIFY(kvo::window::ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white) < 4.5);
 }
 
 void CaptionContrastTest::everyCaptionIsReadable_data() {

@@ -19,8 +19,8 @@
 #include "batch/csv_records.h"
 #include "batch/input_reader.h"
 #include "batch/options.h"
-#include "main_window/risk_report.h"
 #include "model/number_text.h"
+#include "model/risk_report.h"
 
 namespace {
 
@@ -573,8 +573,7 @@ TEST_F(BatchRun, RowsReportWhatTheWindowShowsForTheSameTexts) {
 // file and after one that failed to.
 TEST_F(BatchRun, LeavesTheSignalHandlingAsItFoundIt) {
   constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-  struct sigaction own {
-  }, saved[std::size(kSignals)];
+  struct sigaction own{}, saved[std::size(kSignals)];
   own.sa_handler = [](int) {};
   sigemptyset(&own.sa_mask);
   for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &own, &saved[i]);
@@ -591,7 +590,7 @@ TEST_F(BatchRun, LeavesTheSignalHandlingAsItFoundIt) {
   EXPECT_EQ(kvo::batch::RunBatch(intoAFolder), kFailed);
 
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    struct sigaction now {};
+    struct sigaction now{};
     sigaction(kSignals[i], &saved[i], &now);
     EXPECT_EQ(now.sa_handler, own.sa_handler) << strsignal(kSignals[i]);
   }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main_window/risk_report.h"
+#include "model/risk_report.h"
 #include "tests/core/case_table.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "main_window/risk_report.h"
+#include "model/risk_report.h"
 
 #include <gtest/gtest.h>
 

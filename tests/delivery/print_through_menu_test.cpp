@@ -17,7 +17,7 @@ class PrintThroughMenuTest : public QObject {
 
  private slots:
   void tiskPrintsOnTheDefaultPrinter() {
-    kvo::LoadWindowFonts();
+    kvo::window::LoadWindowFonts();
     kvo::InstallAccessibleFactories();
     const QString expected = qEnvironmentVariable("KVO_EXPECTED_PRINTER");
     QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), expected);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "main_window/risk_report.h"
+#include "model/risk_report.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ class InfarctAgeWindowTest : public QObject {
 
  private slots:
   void initTestCase() {
-    kvo::LoadWindowFonts();
+    kvo::window::LoadWindowFonts();
     kvo::InstallAccessibleFactories();
   }
   void init();

@@ -87,7 +87,7 @@ void MainWindowTest::initTestCase() {
   qputenv("HOME", home_.path().toUtf8());
   qputenv("XDG_CONFIG_HOME", (home_.path() + "/.config").toUtf8());
   QDir::setCurrent(home_.path());
-  kvo::LoadWindowFonts();
+  kvo::window::LoadWindowFonts();
   kvo::InstallAccessibleFactories();
 }
 

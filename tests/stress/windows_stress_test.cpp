@@ -14,11 +14,11 @@
 #include <random>
 #include <string>
 
-#include "infarct_age_window/age_conversions.h"
 #include "infarct_age_window/vorlek.h"
-#include "main_window/risk_report.h"
 #include "main_window/accessibility.h"
 #include "main_window/tavfram1.h"
+#include "model/age_conversions.h"
+#include "model/risk_report.h"
 #include "tests/support/modal_box_probe.h"
 #include "window_common/window_metrics.h"
 
@@ -106,7 +106,7 @@ class WindowsStressTest : public QObject {
 
  private slots:
   void initTestCase() {
-    kvo::LoadWindowFonts();
+    kvo::window::LoadWindowFonts();
     kvo::InstallAccessibleFactories();
     // Random Unicode asks every installed font for scripts it lacks: not this test's concern.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -248,8 +248,7 @@ void WindowsStressTest::clickConversion(const char* button, const char* result,
 // The event loop still runs: a queued call arrives.
 void WindowsStressTest::checkAnswers() {
   bool answered = false;
-  QMetaObject::invokeMethod(
-      qApp, [&answered] { answered = true; }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(qApp, [&answered] { answered = true; }, Qt::QueuedConnection);
   QCoreApplication::processEvents();
   QVERIFY(answered);
 }

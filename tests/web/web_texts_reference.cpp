@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "main_window/risk_report.h"
-#include "main_window/tavfram1_table.h"
-#include "window_common/json_text.h"
+#include "model/risk_report.h"
+#include "web/json_text.h"
+#include "window_tables/tavfram1_table.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr std::string_view kPieces[] = {
     "0",   "1",   "2",   "3",        "4",   "5",     "6",     "7",      "8",
     "9",   ".",   ",",   "-",        "+",   "e",     "E",     " ",      "  ",
     "\t",  "x",   "&H",  "&O",       "D",   "d",     "%",     "ž",      "Č",
-    "ů",   "€",   "😀",   "\xc2\xa0", "1e5", "32767", "32768", "-32769", "99999999999999999999",
+    "ů",   "€",   "😀",  "\xc2\xa0", "1e5", "32767", "32768", "-32769", "99999999999999999999",
     "NaN", "inf", "0x1A"};
 constexpr std::array<std::string_view, kvo::kInputFieldCount> kTypical = {"55", "1",   "240", "45",
                                                                           "1",  "130", "0",   "0"};
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
       }
       std::cout << "]}\n";
     } else {
-      std::cout << ", \"message\": " << kvo::JsonText(kvo::ReportErrorMessage(report.error()))
-                << "}\n";
+      std::cout << ", \"message\": "
+                << kvo::JsonText(kvo::tables::ReportErrorMessage(report.error())) << "}\n";
     }
   }
   return std::cout.flush() ? 0 : 1;

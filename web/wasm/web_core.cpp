@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "infarct_age_window/age_conversions.h"
-#include "main_window/risk_report.h"
-#include "main_window/tavfram1_table.h"
+#include "model/age_conversions.h"
 #include "model/report_row.h"
+#include "model/risk_report.h"
+#include "window_tables/tavfram1_table.h"
 
 #define KVO_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -76,7 +76,7 @@ KVO_EXPORT("kvo_report") int kvo_report() {
   std::copy_n(texts.begin(), fields.size(), fields.begin());
   const auto report = kvo::CalcRiskReport(fields, texts.back());
   if (!report) {
-    Append(kvo::ReportErrorMessage(report.error()));
+    Append(kvo::tables::ReportErrorMessage(report.error()));
     return 0;
   }
   for (const kvo::BoxText& text : report->texts) Append(text.text);

@@ -8,17 +8,17 @@
 #include <string>
 #include <string_view>
 
-#include "infarct_age_window/vorlek_table.h"
-#include "main_window/risk_report.h"
-#include "main_window/tavfram1_table.h"
 #include "model/report_row.h"
-#include "window_common/json_text.h"
-#include "window_common/window_table.h"
+#include "model/risk_report.h"
+#include "web/json_text.h"
+#include "window_tables/tavfram1_table.h"
+#include "window_tables/vorlek_table.h"
+#include "window_tables/window_table.h"
 
 namespace {
 
 using namespace kvo;
-using namespace kvo::ui;
+using namespace kvo::tables;
 
 std::string Quoted(std::string_view text) {
   return JsonText(text);
@@ -77,9 +77,10 @@ void WriteLook(std::ostream& out, Look look) {
 // Places in CSS pixels: the page shows twips as the Qt windows do.
 void WriteControl(std::ostream& out, const ControlSpec& control) {
   out << "{\"name\": " << Quoted(control.name) << ", \"kind\": " << Quoted(KindName(control.kind))
-      << ", \"text\": " << Quoted(control.text) << ", \"left\": " << Twips(control.left)
-      << ", \"top\": " << Twips(control.top) << ", \"width\": " << Twips(control.width)
-      << ", \"height\": " << Twips(control.height)
+      << ", \"text\": " << Quoted(control.text) << ", \"left\": " << TwipsToPixels(control.left)
+      << ", \"top\": " << TwipsToPixels(control.top)
+      << ", \"width\": " << TwipsToPixels(control.width)
+      << ", \"height\": " << TwipsToPixels(control.height)
       << ", \"locked\": " << Bool(control.flags & kLocked)
       << ", \"centred\": " << Bool(control.flags & kCentred)
       << ", \"tabStop\": " << Bool(!(control.flags & kNoTabStop))
@@ -90,7 +91,8 @@ void WriteControl(std::ostream& out, const ControlSpec& control) {
 
 void WriteWindow(std::ostream& out, const WindowTable& table) {
   out << "{\"name\": " << Quoted(table.name) << ", \"title\": " << Quoted(table.title)
-      << ", \"width\": " << Twips(table.width) << ", \"height\": " << Twips(table.height)
+      << ", \"width\": " << TwipsToPixels(table.width)
+      << ", \"height\": " << TwipsToPixels(table.height)
       << ", \"background\": " << (table.greyBackground ? Colour(kWindowGrey) : "null")
       << ", \"color\": " << (table.greyBackground ? Colour(kBlack) : "null")
       << ", \"wrapCaptions\": " << Bool(table.wrapCaptions) << ",\n  \"controls\": [";

@@ -1,4 +1,4 @@
-#include "infarct_age_window/age_conversions.h"
+#include "model/age_conversions.h"
 
 #include <cstdint>
 

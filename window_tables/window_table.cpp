@@ -1,6 +1,6 @@
-#include "window_common/window_table.h"
+#include "window_tables/window_table.h"
 
-namespace kvo::ui {
+namespace kvo::tables {
 namespace {
 
 constexpr Rgb kDarkGrey{64, 64, 64};
@@ -87,4 +87,4 @@ std::string AccessibleNameText(const WindowTable& table, const AccessibleName& e
   return words;
 }
 
-}  // namespace kvo::ui
+}  // namespace kvo::tables

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "model/report_values.h"
-#include "window_common/window_table.h"
+#include "window_tables/window_table.h"
 
-namespace kvo {
+namespace kvo::tables {
 
-extern const ui::WindowTable kTavfram1Table;
+extern const WindowTable kTavfram1Table;
 
 inline constexpr auto kInputTitle = "Zadej vstupní data";
 inline constexpr auto kAgeWarning =
@@ -26,4 +26,4 @@ inline constexpr auto kPrintTitle = "Tisk";
 // Why no report could be made, in one Czech sentence that names the field (title kInputTitle).
 std::string ReportErrorMessage(const ReportError& error);
 
-}  // namespace kvo
+}  // namespace kvo::tables

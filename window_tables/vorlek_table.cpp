@@ -1,13 +1,8 @@
-#include "infarct_age_window/vorlek_table.h"
+#include "window_tables/vorlek_table.h"
 
-namespace kvo {
+namespace kvo::tables {
 
 namespace {
-
-using ui::AccessibleName;
-using ui::ControlSpec;
-using ui::Kind;
-using enum ui::Flag;
 
 // Every control of the window, at its place in twips. The captions are the program's own texts,
 // kept exactly, trailing spaces included.
@@ -50,7 +45,7 @@ const char* const kTabOrder[] = {"txtProb",   "txtVorlek", "cmdVorlek", "optMale
 
 }  // namespace
 
-const ui::WindowTable kVorlekTable = {
+const WindowTable kVorlekTable = {
     .name = "Vorlek",
     .title = "Věk-infarkt",
     .width = 6840,
@@ -63,4 +58,4 @@ const ui::WindowTable kVorlekTable = {
     .menus = {},
 };
 
-}  // namespace kvo
+}  // namespace kvo::tables

@@ -1,14 +1,8 @@
-#include "main_window/tavfram1_table.h"
+#include "window_tables/tavfram1_table.h"
 
-namespace kvo {
+namespace kvo::tables {
 
 namespace {
-
-using ui::AccessibleName;
-using ui::ControlSpec;
-using ui::Kind;
-using ui::Look;
-using enum ui::Flag;
 
 constexpr unsigned kResult = kLocked | kNoTabStop;
 
@@ -125,17 +119,17 @@ const char* const kFieldNames[kInputFieldCount] = {"Věk",
 const char* const kTabOrder[] = {"txtName", "txtAge",     "txtGender", "txtChol", "txtHDL",
                                  "txtSBP",  "txtSmoking", "txtDM",     "txtLVH",  "cmdCalcRisk"};
 
-const ui::MenuItem kMenuItems[] = {
+const MenuItem kMenuItems[] = {
     {"mAbout", "&Info "},
     {"mPrint", "&Tisk "},
     {"mExit", "&Exit"},
 };
 
-const ui::Menu kMenus[] = {{"mFiles", "&Další", kMenuItems}};
+const Menu kMenus[] = {{"mFiles", "&Další", kMenuItems}};
 
 }  // namespace
 
-const ui::WindowTable kTavfram1Table = {
+const WindowTable kTavfram1Table = {
     .name = "Tavfram1",
     .title = "Výpočet možnosti infarktu Framinghovou metodou",  // the program's own spelling
     .width = 9645,
@@ -161,4 +155,4 @@ std::string ReportErrorMessage(const ReportError& error) {
   return "Riziko nelze spočítat: zadané hodnoty leží mimo rozsah výpočtu.";
 }
 
-}  // namespace kvo
+}  // namespace kvo::tables

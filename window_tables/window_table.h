@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-namespace kvo::ui {
+namespace kvo::tables {
 
 // 15 twips make one logical pixel (1440 twips to an inch at 96 dpi), one CSS pixel on the page.
 inline constexpr int kTwipsPerPixel = 15;
 
-constexpr int Twips(int twips) {
+constexpr int TwipsToPixels(int twips) {
   return twips / kTwipsPerPixel;
 }
 
@@ -127,4 +127,4 @@ const ControlSpec* FindControl(const WindowTable& table, std::string_view name);
 // What a screen reader says for `entry`: its own name, or its labels' words.
 std::string AccessibleNameText(const WindowTable& table, const AccessibleName& entry);
 
-}  // namespace kvo::ui
+}  // namespace kvo::tables

@@ -2,11 +2,11 @@
 // for the Qt window and for the web page alike.
 #pragma once
 
-#include "window_common/window_table.h"
+#include "window_tables/window_table.h"
 
-namespace kvo {
+namespace kvo::tables {
 
-extern const ui::WindowTable kVorlekTable;
+extern const WindowTable kVorlekTable;
 
 inline constexpr auto kAgeTitle = "Zadávej pozorně!";
 inline constexpr auto kAgeMessage =
@@ -14,4 +14,4 @@ inline constexpr auto kAgeMessage =
 inline constexpr auto kPercentMessage =
     "Věk infarktu nelze spočítat: zadaná pravděpodobnost leží mimo rozsah výpočtu.";
 
-}  // namespace kvo
+}  // namespace kvo::tables
