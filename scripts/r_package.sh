@@ -15,6 +15,13 @@ stage=$out/stage/rizikoinfarktu
 rm -rf "$out/stage" "$out"/rizikoinfarktu_*.tar.gz "$out/rizikoinfarktu.Rcheck"
 mkdir -p "$out/stage"
 cp -R "$ROOT/r" "$stage"
+# The package's version is the project's one (VERSION), its date that release's in CHANGELOG.md;
+# r/DESCRIPTION names neither.
+version=$(<"$ROOT/VERSION")
+date=$(sed -nE "s/^## \[${version//./\\.}\] - ([0-9]{4}-[0-9]{2}-[0-9]{2}).*/\1/p" "$ROOT/CHANGELOG.md")
+[ -n "$date" ] || { echo "r_package: CHANGELOG.md has no release $version" >&2; exit 1; }
+sed -i '/^\(Version\|Date\):/d' "$stage/DESCRIPTION"
+printf 'Version: %s\nDate: %s\n' "$version" "$date" >>"$stage/DESCRIPTION"
 # The tables of cases that the C++ and Python tests read too.
 cp -R "$ROOT/tests/cases" "$stage/tests/testthat/cases"
 
