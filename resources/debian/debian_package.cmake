@@ -11,9 +11,9 @@
 #     MAN_PAGES riziko-infarktu.1       (one for each program in bin/; may be made by the build)
 #     DOCS README.md)                                         (optional)
 #
-# The call installs into the component, for its package: the copyright file, the changelog and
-# the man pages, compressed as Debian wants them, and resources/debian/<package>.lintian-overrides
-# when there is one (for a tag that cannot be mended, each with a "# why" line above it).
+# The call installs into the component, for its package: the copyright file (copyright.in with
+# the licence of LICENSE), the changelog and the man pages, compressed as Debian wants them, and
+# resources/debian/<package>.lintian-overrides when there is one (for a tag that cannot be mended, each with a "# why" line above it).
 # kvo_debian_packages_config(), once at the end of the top CMakeLists.txt,
 # turns every call into a package <package>_<version>_<arch>.deb. Files installed without a
 # COMPONENT go into no package.
@@ -24,10 +24,22 @@ find_program(KVO_GZIP gzip REQUIRED)
 # The changelog is the one of the whole source, shipped in every package; its latest entry
 # must be for the version being built.
 file(STRINGS ${KVO_DEBIAN_DIR}/changelog kvo_changelog_head LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KVO_DEBIAN_DIR}/changelog)
 if(NOT kvo_changelog_head MATCHES "^riziko-infarktu \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "resources/debian/changelog: the latest entry is not for version "
                       "${PROJECT_VERSION}; add one: ${kvo_changelog_head}")
 endif()
+
+# The copyright file, shipped in every package, takes the project's licence from LICENSE: its
+# text after the copyright line, indented as the format wants, an empty line as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE kvo_licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+string(REGEX REPLACE "^.*\n\n(Permission is hereby granted)" "\\1" KVO_MIT_LICENCE "${kvo_licence}")
+string(STRIP "${KVO_MIT_LICENCE}" KVO_MIT_LICENCE)
+string(REPLACE "\n\n" "\n.\n" KVO_MIT_LICENCE "${KVO_MIT_LICENCE}")
+string(REPLACE "\n" "\n " KVO_MIT_LICENCE " ${KVO_MIT_LICENCE}")
+set(KVO_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
+configure_file(${KVO_DEBIAN_DIR}/copyright.in ${KVO_DEBIAN_COPYRIGHT} @ONLY)
 
 # A build step that compresses SOURCE to DESTINATION (SOURCE's name plus .gz) as dh_compress
 # does: gzip -9n, no name and no time stamp. SOURCE may be made by the build, e.g. a man page
@@ -68,7 +80,7 @@ function(kvo_debian_package package)
   set(doc share/doc/${package})
   set(made ${PROJECT_BINARY_DIR}/debian/${package})
 
-  install(FILES ${KVO_DEBIAN_DIR}/copyright ${arg_DOCS} DESTINATION ${doc} COMPONENT ${component})
+  install(FILES ${KVO_DEBIAN_COPYRIGHT} ${arg_DOCS} DESTINATION ${doc} COMPONENT ${component})
   kvo_gzip(${KVO_DEBIAN_DIR}/changelog ${made}/changelog.gz)
   install(FILES ${made}/changelog.gz DESTINATION ${doc} COMPONENT ${component})
   set(compressed ${made}/changelog.gz)
