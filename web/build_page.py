@@ -27,6 +27,16 @@ FONTS = [
     pathlib.Path("/usr/share/wine/fonts/tahomabd.ttf"),
     pathlib.Path("/usr/share/fonts/truetype/lato/Lato-BlackItalic.ttf"),
 ]
+# The notices that go with the page: the project's licence, the fonts' own (Wine's Tahoma under
+# the LGPL, whose text goes along; Lato under the OFL) and that of the C library inside the
+# core's .wasm. Served, but not kept for offline use: the page never loads them.
+NOTICES = {
+    "LICENSE.txt": ROOT / "LICENSE",
+    "fonts/tahoma-copyright.txt": pathlib.Path("/usr/share/doc/fonts-wine/copyright"),
+    "fonts/LGPL-2.1.txt": pathlib.Path("/usr/share/common-licenses/LGPL-2.1"),
+    "fonts/lato-copyright.txt": pathlib.Path("/usr/share/doc/fonts-lato/copyright"),
+    "wasi-libc-copyright.txt": pathlib.Path("/usr/share/doc/wasi-libc/copyright"),
+}
 # Czech letters, digits, punctuation and the few signs the texts use.
 CZECH = "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž„“‚‘–—…×"
 TEXT = "".join(chr(c) for c in range(0x20, 0x7F)) + CZECH + "\u00a0"
@@ -127,6 +137,8 @@ def main():
     shutil.copy(ROOT / "resources/heart.svg", out_dir / "heart.svg")
     shutil.copy(ROOT / "resources/icons/riziko-infarktu.svg", out_dir / "icon.svg")
     shutil.copy(ROOT / "resources/icons/256x256/riziko-infarktu.png", out_dir / "icon-256.png")
+    for name, source in NOTICES.items():
+        shutil.copy(source, out_dir / name)
 
     # The service worker keeps every file for offline use; its version changes with them.
     files = sorted(str(p.relative_to(out_dir)) for p in out_dir.rglob("*") if p.is_file())
@@ -134,7 +146,8 @@ def main():
     for name in files:
         digest.update(name.encode() + (out_dir / name).read_bytes())
     worker = (out_dir / "sw.js").read_text(encoding="utf-8")
-    worker = worker.replace('"@FILES@"', json.dumps(["./"] + [f for f in files if f != "sw.js"]))
+    kept = [f for f in files if f != "sw.js" and f not in NOTICES]
+    worker = worker.replace('"@FILES@"', json.dumps(["./"] + kept))
     worker = worker.replace("@VERSION@", digest.hexdigest()[:16])
     (out_dir / "sw.js").write_text(worker, encoding="utf-8")
 
