@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "model/age_conversions.h"
+#include "model/form_report.h"
 #include "model/report_row.h"
 #include "model/risk_report.h"
+#include "window_tables/form_texts.h"
 #include "window_tables/tavfram1_table.h"
 
 #define KVO_EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -80,6 +82,42 @@ KVO_EXPORT("kvo_report") int kvo_report() {
     return 0;
   }
   for (const kvo::BoxText& text : report->texts) Append(text.text);
+  return 1;
+}
+
+// The page's form. Input: the eight field texts, the cholesterol unit's name and the decimal
+// separator. Gives 1 with the thirteen window texts, the person's sentence, how many of 100
+// are marked, the age note ("" for none), then four texts for each what-if row: its name,
+// caption, 10-year risk and difference. Gives 0 with the field's box, the message's title and
+// its text; -1 for a malformed input.
+KVO_EXPORT("kvo_form_report") int kvo_form_report() {
+  output.clear();
+  const std::vector<std::string> texts = InputTexts(kvo::kInputFieldCount + 2);
+  if (texts.size() != kvo::kInputFieldCount + 2) return -1;
+  const std::optional<kvo::CholUnit> unit = kvo::FormCholUnitNamed(texts[kvo::kInputFieldCount]);
+  if (!unit) return -1;
+  const std::string& separator = texts.back();
+  std::array<std::string, kvo::kInputFieldCount> fields;
+  std::copy_n(texts.begin(), fields.size(), fields.begin());
+  const auto report = kvo::CalcFormReport(fields, *unit, separator);
+  if (!report) {
+    Append(kvo::InputFieldBox(report.error().field));
+    Append(kvo::tables::FormErrorTitle(report.error()));
+    Append(kvo::tables::FormErrorMessage(report.error(), *unit));
+    return 0;
+  }
+  for (const kvo::BoxText& text : report->texts) Append(text.text);
+  const kvo::RiskInputs& used = report->row.inputs;
+  Append(kvo::tables::PersonSentence(report->peopleOf100, used.sexCode == 2));
+  Append(std::to_string(report->peopleOf100));
+  Append(kvo::tables::AgeNote(used.age));
+  const float p10 = report->row.values.prob[3];
+  for (const kvo::WhatIf& row : report->whatIfs) {
+    Append(kvo::kWhatIfNames[static_cast<std::size_t>(row.change)]);
+    Append(kvo::tables::WhatIfCaption(row.change, *unit));
+    Append(kvo::FormatFixed(100.0f * row.p10, "#0.0", separator) + " %");
+    Append(kvo::tables::WhatIfDifference(p10, row.p10, separator));
+  }
   return 1;
 }
 
