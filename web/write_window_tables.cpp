@@ -164,7 +164,14 @@ void WriteTables(std::ostream& out) {
     out << separator << Quoted(unit);
     separator = ", ";
   }
-  out << "],\n \"fieldUnits\": {";
+  out << "],\n \"fieldNames\": {";
+  separator = "";
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    out << separator << Quoted(InputFieldBox(InputField(i))) << ": "
+        << Quoted(FieldName(InputField(i)));
+    separator = ", ";
+  }
+  out << "},\n \"fieldUnits\": {";
   separator = "";
   for (std::size_t u = 0; u < kFormCholUnitNames.size(); ++u) {
     out << separator << Quoted(kFormCholUnitNames[u]) << ": {";

@@ -88,7 +88,8 @@ KVO_EXPORT("kvo_report") int kvo_report() {
 // The page's form. Input: the eight field texts, the cholesterol unit's name and the decimal
 // separator. Gives 1 with the thirteen window texts, the person's sentence, how many of 100
 // are marked, the age note ("" for none), then four texts for each what-if row: its name,
-// caption, 10-year risk and difference. Gives 0 with the field's box, the message's title and
+// caption, 10-year risk and difference. Gives 0 with the control to return to (the field's
+// box, or the unit's choice when the values look like the other unit), the message's title and
 // its text; -1 for a malformed input.
 KVO_EXPORT("kvo_form_report") int kvo_form_report() {
   output.clear();
@@ -101,7 +102,10 @@ KVO_EXPORT("kvo_form_report") int kvo_form_report() {
   std::copy_n(texts.begin(), fields.size(), fields.begin());
   const auto report = kvo::CalcFormReport(fields, *unit, separator);
   if (!report) {
-    Append(kvo::InputFieldBox(report.error().field));
+    const kvo::FormFault fault = report.error().fault;
+    const bool unitFault =
+        fault == kvo::FormFault::CholLooksMmol || fault == kvo::FormFault::CholLooksMgPerDl;
+    Append(unitFault ? "cholUnit" : kvo::InputFieldBox(report.error().field));
     Append(kvo::tables::FormErrorTitle(report.error()));
     Append(kvo::tables::FormErrorMessage(report.error(), *unit));
     return 0;
