@@ -73,7 +73,7 @@ def window_rules(window, default_font):
     if window["background"]:
         rules.append(f"{area} {{ background: {window['background']}; color: {window['color']}; }}")
     placed = [
-        f"{area} {{ display: block; position: relative; padding: 0; "
+        f"{area} {{ display: block; position: relative; padding: 0; max-width: none; "
         f"width: {window['width']}px; height: {window['height']}px; }}",
         f"{area} .control {{ position: absolute; margin: 0; overflow: hidden; "
         f"{font_rules(default_font, False)} }}",

@@ -50,26 +50,36 @@ std::string FormErrorTitle(const FormError& error) {
   return std::string(kInputTitle) + ": " + std::string(FieldName(error.field));
 }
 
+namespace {
+
+// The choices of a coded field, or "" for a field of numbers.
+std::string ChoicesText(InputField field) {
+  std::string text;
+  for (const CodedField& coded : kCodedFields) {
+    if (coded.field != field) continue;
+    const char* separator = "";
+    for (const Choice& choice : coded.choices) {
+      text.append(separator).append(choice.caption);
+      separator = ", ";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string FormErrorMessage(const FormError& error, CholUnit unit) {
   const std::string name(FieldName(error.field));
+  const std::string choices = ChoicesText(error.field);
   switch (error.fault) {
     case FormFault::Empty:
-      return "Vyplňte prosím pole " + name + ".";
     case FormFault::NotANumber:
+    case FormFault::NotACode:
+      // A coded field is a choice: whatever reached it, the person chooses again.
+      if (!choices.empty()) return "V poli " + name + " vyberte jednu z možností: " + choices + ".";
+      if (error.fault == FormFault::Empty) return "Vyplňte prosím pole " + name + ".";
       return "V poli " + name +
              " musí být číslo, jen s číslicemi a případně desetinnou čárkou, např. 5,2.";
-    case FormFault::NotACode:
-      for (const CodedField& coded : kCodedFields) {
-        if (coded.field != error.field) continue;
-        std::string text = "V poli " + name + " vyberte jednu z možností:";
-        const char* separator = " ";
-        for (const Choice& choice : coded.choices) {
-          text.append(separator).append(choice.caption);
-          separator = ", ";
-        }
-        return text + ".";
-      }
-      break;
     case FormFault::OutOfRange:
       return "Hodnota v poli " + name + " je mimo rozsah, se kterým lze počítat.";
     case FormFault::BelowOne:
