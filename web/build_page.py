@@ -139,7 +139,9 @@ def main():
                     out_dir / "fonts" / f"{package}-copyright.txt")
     shutil.copy(ROOT / "resources/heart.svg", out_dir / "heart.svg")
     shutil.copy(ROOT / "resources/icons/riziko-infarktu.svg", out_dir / "icon.svg")
-    shutil.copy(ROOT / "resources/icons/256x256/riziko-infarktu.png", out_dir / "icon-256.png")
+    for size in (192, 512):
+        shutil.copy(ROOT / f"resources/icons/{size}x{size}/riziko-infarktu.png", out_dir / f"icon-{size}.png")
+    shutil.copy(ROOT / "resources/icons/maskable-512.png", out_dir / "icon-maskable-512.png")
 
     # The service worker keeps every file for offline use; its version changes with them.
     files = sorted(str(p.relative_to(out_dir)) for p in out_dir.rglob("*") if p.is_file())
