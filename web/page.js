@@ -169,9 +169,11 @@ function control(table, name) {
 // Narrows a placed caption that its box cannot hold, as the window narrows its font: the boxes
 // were sized for a narrower face than the one at hand.
 function fitCaptions(area) {
-  for (const label of area.querySelectorAll(".label:not([hidden])")) {
-    label.style.transform = label.style.width = label.style.whiteSpace = "";
-    if (getComputedStyle(label).position !== "absolute") continue;
+  const labels = area.querySelectorAll(".label:not([hidden])");
+  for (const label of labels) label.style.transform = label.style.width = label.style.whiteSpace = "";
+  // The one-column layout wraps its captions instead; one look at the area, not one per label.
+  if (getComputedStyle(area).position !== "relative") return;
+  for (const label of labels) {
     if (label.scrollHeight <= label.clientHeight + 1 && label.scrollWidth <= label.clientWidth + 1) {
       continue;
     }

@@ -3,7 +3,8 @@ native core, privacy, offline use, accessibility, printing and a phone's screen.
 
 Run by CTest with the environment: KVO_WEB_DIR (the built page), KVO_WEB_TEXTS (the native
 core's answers for generated field texts, one JSON object a line), KVO_AXE (axe.min.js),
-KVO_CASES (tests/cases), KVO_WEB_SHOTS (optional: a folder for the screenshots)."""
+KVO_CASES (tests/cases), KVO_LIGHTHOUSE (Lighthouse's command line), KVO_WEB_SHOTS (optional: a
+folder for the screenshots)."""
 import base64
 import csv
 import functools
@@ -694,6 +695,42 @@ def test_shared_link_fills_computes_and_stays_local(server):
             other.quit()
     finally:
         driver.quit()
+
+
+# --- Lighthouse ------------------------------------------------------------------------------------
+
+# Audits that cannot pass here, with the reason. Lighthouse fetches robots.txt from inside the
+# page, where connect-src 'none' forbids it; the desktop window keeps its boxes' places, two of
+# which stand closer than 24 px.
+EXPECTED_MISSES = {"mobile": {"robots-txt"}, "desktop": {"robots-txt", "target-size"}}
+
+
+def lighthouse(url, preset, out):
+    command = ["node", os.environ["KVO_LIGHTHOUSE"], url, "--quiet", "--output=json",
+               f"--output-path={out}", "--only-categories=performance,accessibility,best-practices,seo",
+               "--chrome-flags=--headless=new --no-sandbox --disable-gpu"]
+    if preset == "desktop":
+        command.append("--preset=desktop")
+    subprocess.run(command, check=True, env={**os.environ, "CHROME_PATH": "/usr/bin/chromium"},
+                   capture_output=True, timeout=240)
+    return json.loads(out.read_text(encoding="utf-8"))
+
+
+@pytest.mark.parametrize("preset", ["mobile", "desktop"])
+def test_lighthouse(server, preset, tmp_path):
+    """The median of three runs: accessibility, best practices and SEO pass every audit but the
+    expected misses; performance is printed, since it measures this machine's load as well."""
+    runs = [lighthouse(server, preset, tmp_path / f"{preset}-{i}.json") for i in range(3)]
+    scores = {c: sorted(r["categories"][c]["score"] for r in runs)[1] for c in runs[0]["categories"]}
+    print(f"\nLighthouse {preset}, median of 3: " + ", ".join(f"{c} {round(100 * s)}" for c, s in scores.items()))
+    report = runs[0]
+    for category in ["accessibility", "best-practices", "seo"]:
+        failed = {ref["id"] for ref in report["categories"][category]["auditRefs"]
+                  if ref["weight"] > 0 and report["audits"][ref["id"]]["score"] not in (None, 1)}
+        assert failed <= EXPECTED_MISSES[preset], (category, failed)
+    expected = {"accessibility": 1 if preset == "mobile" else 0.9, "best-practices": 1}
+    for category, lowest in expected.items():
+        assert scores[category] >= lowest, (category, scores[category])
 
 
 def test_screenshot(page):
