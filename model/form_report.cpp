@@ -86,6 +86,28 @@ std::int16_t WhatIfCholMgPerDl() {
   return chol;
 }
 
+namespace {
+
+// The window's conversion of the number that the form reads, written back as the window reads it.
+std::optional<std::string> FormConversion(decltype(&InfarctAgeText) convert, std::string_view text,
+                                          bool female, std::string_view decimalSeparator) {
+  const std::optional<double> number = FormNumber(text);
+  if (!number) return std::nullopt;
+  return convert(NumberAsTyped(*number), female, decimalSeparator);
+}
+
+}  // namespace
+
+std::optional<std::string> FormInfarctAgeText(std::string_view percentText, bool female,
+                                              std::string_view decimalSeparator) {
+  return FormConversion(&InfarctAgeText, percentText, female, decimalSeparator);
+}
+
+std::optional<std::string> FormAverageRiskText(std::string_view ageText, bool female,
+                                               std::string_view decimalSeparator) {
+  return FormConversion(&AverageRiskText, ageText, female, decimalSeparator);
+}
+
 Expected<FormReport, FormError> CalcFormReport(
     const std::array<std::string, kInputFieldCount>& fieldTexts, CholUnit unit,
     std::string_view decimalSeparator) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/age_conversions.h"
 #include "model/expected.h"
 #include "model/report_row.h"
 #include "model/risk_report.h"
@@ -66,6 +67,14 @@ int PeopleOf100(float fraction);
 // The total cholesterol of a what-if row in the equation's mg/dl, whatever the unit chosen:
 // 5 mmol/l, 193 mg/dl.
 std::int16_t WhatIfCholMgPerDl();
+
+// The infarct-age window's two conversions with the fields read by FormNumber, as the form reads
+// its own: otherwise as InfarctAgeText and AverageRiskText. "0,5" and "0.5" give the same; "abc"
+// and "" give no text (where the window reads 0).
+std::optional<std::string> FormInfarctAgeText(std::string_view percentText, bool female,
+                                              std::string_view decimalSeparator);
+std::optional<std::string> FormAverageRiskText(std::string_view ageText, bool female,
+                                               std::string_view decimalSeparator);
 
 // Fields in the order of InputField.
 Expected<FormReport, FormError> CalcFormReport(

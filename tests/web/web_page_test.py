@@ -242,9 +242,15 @@ def test_infarct_age_window_message(page, age):
 def test_infarct_age_window_converts(page):
     page.execute_script("document.querySelector('[data-window=Tavfram1] [data-control=cmdVorlek]').click()")
     assert page.execute_script("return document.getElementById('vorlek').open")
-    type_into(page, "Vorlek", "txtProb", "0.5")
+    for text in ["0.5", "0,5", " 0,5 "]:  # the form's reading: a comma or a point alike
+        page.execute_script("arguments[0].value = ''", control(page, "Vorlek", "txtVorlek"))
+        type_into(page, "Vorlek", "txtProb", text)
+        control(page, "Vorlek", "cmdVorlek").click()
+        assert control(page, "Vorlek", "txtVorlek").get_attribute("value") == "37,0"
+    type_into(page, "Vorlek", "txtProb", "0,5 %")
     control(page, "Vorlek", "cmdVorlek").click()
-    assert control(page, "Vorlek", "txtVorlek").get_attribute("value") == "37,0"
+    assert next_message(page) == [MESSAGES["ageTitle"], MESSAGES["percentMessage"]]
+    close_dialog(page)
     control(page, "Vorlek", "optMale").click()
     type_into(page, "Vorlek", "txtAge2", "20")
     control(page, "Vorlek", "cmdAvgAge").click()

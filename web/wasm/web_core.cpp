@@ -133,8 +133,8 @@ KVO_EXPORT("kvo_age_warning") int kvo_age_warning() {
 
 namespace {
 
-// The infarct-age window's two conversions: the field's text and the decimal separator in;
-// 1 with the result's text, else 0.
+// The infarct-age window's two conversions, its fields read as the form reads its own: the
+// field's text and the decimal separator in; 1 with the result's text, else 0.
 int Convert(decltype(&kvo::InfarctAgeText) convert, int female) {
   output.clear();
   const std::vector<std::string> texts = InputTexts(2);
@@ -149,12 +149,12 @@ int Convert(decltype(&kvo::InfarctAgeText) convert, int female) {
 
 // Input: the percentage's text. Output: the infarct age's text.
 KVO_EXPORT("kvo_infarct_age") int kvo_infarct_age(int female) {
-  return Convert(&kvo::InfarctAgeText, female);
+  return Convert(&kvo::FormInfarctAgeText, female);
 }
 
 // Input: the age's text. Output: the average risk's text.
 KVO_EXPORT("kvo_average_risk") int kvo_average_risk(int female) {
-  return Convert(&kvo::AverageRiskText, female);
+  return Convert(&kvo::FormAverageRiskText, female);
 }
 
 // The row function: the page or a test writes eight numbers at kvo_row_inputs, calls
