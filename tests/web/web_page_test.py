@@ -745,5 +745,5 @@ def test_screenshot(page):
         control(page, "Tavfram1", "cmdCalcRisk").click()
         page.execute_script("scrollTo(0, 0)")
         page.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                             {"width": 660, "height": 480, "deviceScaleFactor": 1, "mobile": False})
+                             {"width": 660, "height": 540, "deviceScaleFactor": 1, "mobile": False})
         page.save_screenshot(str(pathlib.Path(shots) / "web-page.png"))
