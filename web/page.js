@@ -440,6 +440,11 @@ function startSharing() {
     element("share-box").hidden = false;
     field.focus();
     field.select();
+    // A phone offers its own ways to send the link; elsewhere it goes to the clipboard.
+    if (navigator.share && matchMedia("(pointer: coarse)").matches) {
+      navigator.share({ title: document.title, url: url.href }).catch(() => {});
+      return;
+    }
     const copied = await copyText(url.href);
     say(copied ? "Odkaz je zkopírován do schránky." : "Odkaz zkopírujte z pole pod tlačítky.");
   });

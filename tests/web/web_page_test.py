@@ -669,11 +669,16 @@ def test_age_outside_the_fit_gets_a_note(page):
     assert not note.is_displayed()
 
 
-def test_enter_computes(page):
+def test_enter_computes_and_labels_focus_their_fields(page):
     fill_form(page, PERSON)
     reset_results(page)
     control(page, "Tavfram1", "txtSBP").send_keys(Keys.ENTER)
     assert control(page, "Tavfram1", "txtProbCHD_3").get_attribute("value") == "13,0 %"
+    page.execute_script("scrollTo(0, 0)")
+    for entry in MAIN["names"]:
+        if entry["control"] in TABLES["inputBoxes"]:
+            control(page, "Tavfram1", entry["labels"][0]).click()
+            assert page.switch_to.active_element.get_attribute("data-control") == entry["control"]
 
 
 def test_shared_link_fills_computes_and_stays_local(server):
