@@ -10,7 +10,6 @@
 namespace kvo {
 namespace {
 
-constexpr std::int16_t kFirstFittedAge = 30, kLastFittedAge = 74;
 // Below these, a value in mg/dl is implausible, while the same number in mmol/l is common; and
 // above these in mmol/l, the other way round.
 constexpr std::int16_t kLowestTcMgPerDl = 20, kLowestHdlMgPerDl = 5;

@@ -162,6 +162,9 @@ SexCodes NumberSexCodes(double male, double female);
 // with the window's rules the label's leading number, as the window reads a field.
 double SexLabelValue(std::string_view label, const SexCodes& codes, bool windowRules);
 
+// The ages on which the equation was fitted.
+inline constexpr std::int16_t kFirstFittedAge = 30, kLastFittedAge = 74;
+
 // Plausibility, reported beside the status and never changing it.
 enum RowWarning : std::uint8_t {
   kAgeOutsideFit = 1,     // outside 30..74, the ages the equation was fitted on

@@ -4,7 +4,8 @@ below), and writes:
 - resources/heart.ico: the window icon, a 32x32 and a 16x16 image in the standard 16-colour
   palette with a transparency mask;
 - resources/icons/riziko-infarktu.svg and resources/icons/<N>x<N>/riziko-infarktu.png
-  (16, 32, 48, 256): the desktop icon for the hicolor theme.
+  (16, 32, 48, 192, 256, 512): the desktop icon for the hicolor theme and the web page;
+- resources/icons/maskable-512.png: the web page's icon for home screens that cut it to a shape.
 
 Usage: scripts/make_icon.py
 """
@@ -130,7 +131,18 @@ def colour_at(u, v):
     return (0, 0, 0, 0)
 
 
-def png(size):
+# A maskable icon is cut to a circle or a rounded square: the heart keeps to its middle 70 %
+# on a white ground that fills the square.
+MASKABLE_ZOOM = 0.7
+
+
+def maskable_colour_at(u, v):
+    r, g, b, a = colour_at(0.5 + (u - 0.5) / MASKABLE_ZOOM, 0.5 + (v - 0.5) / MASKABLE_ZOOM)
+    mix = lambda c: round((c * a + 255 * (255 - a)) / 255)
+    return (mix(r), mix(g), mix(b), 255)
+
+
+def png(size, colour=colour_at):
     """An RGBA PNG of the icon, each pixel averaged over 4 x 4 samples."""
     rows = []
     for row in range(size):
@@ -139,7 +151,7 @@ def png(size):
             acc = [0, 0, 0, 0]
             for sy in range(4):
                 for sx in range(4):
-                    r, g, b, a = colour_at((col + (sx + 0.5) / 4) / size, (row + (sy + 0.5) / 4) / size)
+                    r, g, b, a = colour((col + (sx + 0.5) / 4) / size, (row + (sy + 0.5) / 4) / size)
                     acc = [acc[0] + r * a, acc[1] + g * a, acc[2] + b * a, acc[3] + a]
             alpha = acc[3] / 16
             line += bytes([round(c / acc[3]) if acc[3] else 0 for c in acc[:3]] + [round(alpha)])
@@ -188,8 +200,10 @@ def main():
     root = pathlib.Path(__file__).resolve().parent.parent
     outputs = {root / "resources" / "heart.ico": icon_file([32, 16]),
                root / "resources" / "icons" / "riziko-infarktu.svg": svg().encode()}
-    for size in (16, 32, 48, 256):
+    for size in (16, 32, 48, 192, 256, 512):
         outputs[root / "resources" / "icons" / f"{size}x{size}" / "riziko-infarktu.png"] = png(size)
+    # The web page's maskable icon, for the home screens that cut icons to their own shape.
+    outputs[root / "resources" / "icons" / "maskable-512.png"] = png(512, maskable_colour_at)
     for path, data in outputs.items():
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data)

@@ -10,6 +10,7 @@ import hashlib
 import html
 import json
 import pathlib
+import re
 import shutil
 import sys
 
@@ -62,13 +63,14 @@ def font_face(path, out_dir):
     return (
         f'@font-face {{ font-family: "{family}"; src: url("fonts/{name}") format("woff2"); '
         f"font-weight: {weight}; font-style: {'italic' if italic else 'normal'}; "
-        "font-display: block; }\n"
+        "font-display: swap; }\n"
     )
 
 
 def font_rules(font, narrow):
     families = ", ".join(f'"{family}"' for family in font["families"]) + ", sans-serif"
-    size = f"max(14px, {font['points']}pt)" if narrow else f"{font['points']}pt"
+    # Narrow: in rem, at least the reader's own font size; placed: the window's points.
+    size = f"max(1rem, {font['points'] / 12:.4g}rem)" if narrow else f"{font['points']}pt"
     style = "italic" if font["italic"] else "normal"
     return f"font-family: {families}; font-weight: {font['weight']}; font-style: {style}; font-size: {size};"
 
@@ -81,12 +83,16 @@ def window_rules(window, default_font):
     if window["background"]:
         rules.append(f"{area} {{ background: {window['background']}; color: {window['color']}; }}")
     placed = [
-        f"{area} {{ display: block; position: relative; padding: 0; "
+        f"{area} {{ display: block; position: relative; padding: 0; max-width: none; "
         f"width: {window['width']}px; height: {window['height']}px; }}",
         f"{area} .control {{ position: absolute; margin: 0; overflow: hidden; "
         f"{font_rules(default_font, False)} }}",
-        f'{area} input[type="text"] {{ padding: 0 2px; border: 1px solid #7a7a7a; border-radius: 0; }}',
-        f"{area} button.control {{ padding: 0; }}",
+        f'{area} input[type="text"], {area} select, {area} textarea {{ padding: 0 2px; '
+        "border: 1px solid #7a7a7a; border-radius: 0; min-height: 0; }",
+        f"{area} textarea {{ white-space: pre; field-sizing: fixed; line-height: 1.5; }}",
+        f"{area} button.control {{ padding: 0; min-height: 0; }}",
+        # The window's captions stay as they are: the unit is the choice beside the window.
+        f"{area} .label[data-unit]::after {{ content: none; }}",
         f"{area} img.control {{ object-fit: contain; }}",
     ]
     if not window["wrapCaptions"]:
@@ -106,7 +112,9 @@ def window_rules(window, default_font):
             rules.append(f"{box} {{ background: {control['background']}; }}")
             # Text on a fixed background keeps the window's colour where the look sets none.
             rules.append(f"{box} {{ color: {control['color'] or 'inherit'}; }}")
-    media = f"@media screen and (min-width: {window['width']}px), print {{\n"
+    # The window's own layout where it fits and no finger points; phones, also turned sideways,
+    # and touch screens keep the narrow one.
+    media = f"@media screen and (min-width: {window['width']}px) and (not (pointer: coarse)) {{\n"
     return "\n".join(rules) + "\n" + media + "\n".join("  " + r for r in placed) + "\n}\n"
 
 
@@ -118,9 +126,10 @@ def main():
         shutil.rmtree(out_dir)
     out_dir.mkdir(parents=True)
     title = html.escape(tables["windows"]["Tavfram1"]["title"])
+    version = re.search(r"project\(\S+ VERSION (\S+)", (ROOT / "CMakeLists.txt").read_text()).group(1)
     for name in PAGE_FILES:
         text = (SOURCE / name).read_text(encoding="utf-8")
-        text = text.replace("@TITLE@", title)
+        text = text.replace("@TITLE@", title).replace("@PROGRAM_VERSION@", version)
         text = text.replace("@BACKGROUND@", tables["windows"]["Tavfram1"]["background"])
         (out_dir / name).write_text(text, encoding="utf-8")
     (out_dir / "window-tables.js").write_text(
@@ -136,7 +145,9 @@ def main():
     (out_dir / "layout.css").write_text(layout, encoding="utf-8")
     shutil.copy(ROOT / "resources/heart.svg", out_dir / "heart.svg")
     shutil.copy(ROOT / "resources/icons/riziko-infarktu.svg", out_dir / "icon.svg")
-    shutil.copy(ROOT / "resources/icons/256x256/riziko-infarktu.png", out_dir / "icon-256.png")
+    for size in (192, 512):
+        shutil.copy(ROOT / f"resources/icons/{size}x{size}/riziko-infarktu.png", out_dir / f"icon-{size}.png")
+    shutil.copy(ROOT / "resources/icons/maskable-512.png", out_dir / "icon-maskable-512.png")
     for name, source in NOTICES.items():
         shutil.copy(source, out_dir / name)
 

@@ -58,6 +58,26 @@ export async function loadCore(bytes) {
       const texts = takeTexts();
       return ok === 1 ? { texts } : { message: texts[0] ?? "" };
     },
+    // The form's report: the thirteen window texts, the person's sentence, the marked people
+    // of 100, the age note and the what-if rows; or the message, its title and the control to
+    // return to. `boxCount` is the number of the window's result boxes.
+    formReport(fieldTexts, unit, separator, boxCount) {
+      putTexts([...fieldTexts, unit, separator]);
+      const ok = core.kvo_form_report();
+      const texts = takeTexts();
+      if (ok !== 1) {
+        const [focus = "", title = "", message = ""] = texts;
+        return { focus, title, message };
+      }
+      const count = boxCount + 3;
+      const [sentence, marked, note] = texts.slice(count - 3, count);
+      const whatIfs = [];
+      for (let i = count; i + 4 <= texts.length; i += 4) {
+        const [what, caption, risk, difference] = texts.slice(i, i + 4);
+        whatIfs.push({ what, caption, risk, difference });
+      }
+      return { texts: texts.slice(0, count - 3), sentence, marked: Number(marked), note, whatIfs };
+    },
     ageWarningDue(ageText) {
       putTexts([ageText]);
       return core.kvo_age_warning() === 1;

@@ -8,9 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "model/form_report.h"
 #include "model/report_row.h"
 #include "model/risk_report.h"
 #include "web/json_text.h"
+#include "window_tables/form_texts.h"
 #include "window_tables/tavfram1_table.h"
 #include "window_tables/vorlek_table.h"
 #include "window_tables/window_table.h"
@@ -156,7 +158,46 @@ void WriteTables(std::ostream& out) {
     out << separator << Quoted(InputFieldBox(InputField(i)));
     separator = ", ";
   }
-  out << "],\n \"messages\": {"
+  out << "],\n \"cholUnits\": [";
+  separator = "";
+  for (const std::string_view unit : kFormCholUnitNames) {
+    out << separator << Quoted(unit);
+    separator = ", ";
+  }
+  out << "],\n \"fieldNames\": {";
+  separator = "";
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    out << separator << Quoted(InputFieldBox(InputField(i))) << ": "
+        << Quoted(FieldName(InputField(i)));
+    separator = ", ";
+  }
+  out << "},\n \"fieldUnits\": {";
+  separator = "";
+  for (std::size_t u = 0; u < kFormCholUnitNames.size(); ++u) {
+    out << separator << Quoted(kFormCholUnitNames[u]) << ": {";
+    const char* fieldSeparator = "";
+    for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+      out << fieldSeparator << Quoted(InputFieldBox(InputField(i))) << ": "
+          << Quoted(FieldUnit(InputField(i), CholUnit(u)));
+      fieldSeparator = ", ";
+    }
+    out << "}";
+    separator = ", ";
+  }
+  out << "},\n \"choices\": {";
+  separator = "";
+  for (const CodedField& coded : CodedFields()) {
+    out << separator << Quoted(InputFieldBox(coded.field)) << ": [";
+    const char* choiceSeparator = "";
+    for (const Choice& choice : coded.choices) {
+      out << choiceSeparator << "{\"value\": " << Quoted(choice.value)
+          << ", \"caption\": " << Quoted(choice.caption) << "}";
+      choiceSeparator = ", ";
+    }
+    out << "]";
+    separator = ", ";
+  }
+  out << "},\n \"messages\": {"
       << "\"inputTitle\": " << Quoted(kInputTitle) << ", \"ageWarning\": " << Quoted(kAgeWarning)
       << ", \"aboutTitle\": " << Quoted(kAboutTitle) << ", \"aboutText\": " << Quoted(kAboutText)
       << ", \"printTitle\": " << Quoted(kPrintTitle) << ", \"ageTitle\": " << Quoted(kAgeTitle)

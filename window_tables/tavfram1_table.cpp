@@ -142,8 +142,12 @@ const WindowTable kTavfram1Table = {
     .menus = kMenus,
 };
 
+std::string_view FieldName(InputField field) {
+  return kFieldNames[static_cast<std::size_t>(field)];
+}
+
 std::string ReportErrorMessage(const ReportError& error) {
-  const std::string name = kFieldNames[static_cast<std::size_t>(error.field)];
+  const std::string name(FieldName(error.field));
   switch (error.kind) {
     case ReportErrorKind::OutOfRange:
       return "Hodnota v poli " + name + " je mimo povolený rozsah (od -32768 do 32767).";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/report_values.h"
 #include "window_tables/window_table.h"
@@ -22,6 +23,9 @@ inline constexpr auto kAboutText =
     "budek dispozici v nejblizsi dobe.      Autorem programu je tym projektu Riziko infarktu. "
     "Informace o programu najdete v souboru README, ktery je soucasti programu.";
 inline constexpr auto kPrintTitle = "Tisk";
+
+// An input field's name in messages, e.g. "Celkový cholesterol".
+std::string_view FieldName(InputField field);
 
 // Why no report could be made, in one Czech sentence that names the field (title kInputTitle).
 std::string ReportErrorMessage(const ReportError& error);

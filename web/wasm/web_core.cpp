@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "model/age_conversions.h"
+#include "model/form_report.h"
 #include "model/report_row.h"
 #include "model/risk_report.h"
+#include "window_tables/form_texts.h"
 #include "window_tables/tavfram1_table.h"
 
 #define KVO_EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -83,6 +85,46 @@ KVO_EXPORT("kvo_report") int kvo_report() {
   return 1;
 }
 
+// The page's form. Input: the eight field texts, the cholesterol unit's name and the decimal
+// separator. Gives 1 with the thirteen window texts, the person's sentence, how many of 100
+// are marked, the age note ("" for none), then four texts for each what-if row: its name,
+// caption, 10-year risk and difference. Gives 0 with the control to return to (the field's
+// box, or the unit's choice when the values look like the other unit), the message's title and
+// its text; -1 for a malformed input.
+KVO_EXPORT("kvo_form_report") int kvo_form_report() {
+  output.clear();
+  const std::vector<std::string> texts = InputTexts(kvo::kInputFieldCount + 2);
+  if (texts.size() != kvo::kInputFieldCount + 2) return -1;
+  const std::optional<kvo::CholUnit> unit = kvo::FormCholUnitNamed(texts[kvo::kInputFieldCount]);
+  if (!unit) return -1;
+  const std::string& separator = texts.back();
+  std::array<std::string, kvo::kInputFieldCount> fields;
+  std::copy_n(texts.begin(), fields.size(), fields.begin());
+  const auto report = kvo::CalcFormReport(fields, *unit, separator);
+  if (!report) {
+    const kvo::FormFault fault = report.error().fault;
+    const bool unitFault =
+        fault == kvo::FormFault::CholLooksMmol || fault == kvo::FormFault::CholLooksMgPerDl;
+    Append(unitFault ? "cholUnit" : kvo::InputFieldBox(report.error().field));
+    Append(kvo::tables::FormErrorTitle(report.error()));
+    Append(kvo::tables::FormErrorMessage(report.error(), *unit));
+    return 0;
+  }
+  for (const kvo::BoxText& text : report->texts) Append(text.text);
+  const kvo::RiskInputs& used = report->row.inputs;
+  Append(kvo::tables::PersonSentence(report->peopleOf100, used.sexCode == 2));
+  Append(std::to_string(report->peopleOf100));
+  Append(kvo::tables::AgeNote(used.age));
+  const float p10 = report->row.values.prob[3];
+  for (const kvo::WhatIf& row : report->whatIfs) {
+    Append(kvo::kWhatIfNames[static_cast<std::size_t>(row.change)]);
+    Append(kvo::tables::WhatIfCaption(row.change, *unit));
+    Append(kvo::FormatFixed(100.0f * row.p10, "#0.0", separator) + " %");
+    Append(kvo::tables::WhatIfDifference(p10, row.p10, separator));
+  }
+  return 1;
+}
+
 // Input: the age field's text. 1 when the age warning is due.
 KVO_EXPORT("kvo_age_warning") int kvo_age_warning() {
   const std::vector<std::string> texts = InputTexts(1);
@@ -91,8 +133,8 @@ KVO_EXPORT("kvo_age_warning") int kvo_age_warning() {
 
 namespace {
 
-// The infarct-age window's two conversions: the field's text and the decimal separator in;
-// 1 with the result's text, else 0.
+// The infarct-age window's two conversions, its fields read as the form reads its own: the
+// field's text and the decimal separator in; 1 with the result's text, else 0.
 int Convert(decltype(&kvo::InfarctAgeText) convert, int female) {
   output.clear();
   const std::vector<std::string> texts = InputTexts(2);
@@ -107,12 +149,12 @@ int Convert(decltype(&kvo::InfarctAgeText) convert, int female) {
 
 // Input: the percentage's text. Output: the infarct age's text.
 KVO_EXPORT("kvo_infarct_age") int kvo_infarct_age(int female) {
-  return Convert(&kvo::InfarctAgeText, female);
+  return Convert(&kvo::FormInfarctAgeText, female);
 }
 
 // Input: the age's text. Output: the average risk's text.
 KVO_EXPORT("kvo_average_risk") int kvo_average_risk(int female) {
-  return Convert(&kvo::AverageRiskText, female);
+  return Convert(&kvo::FormAverageRiskText, female);
 }
 
 // The row function: the page or a test writes eight numbers at kvo_row_inputs, calls

@@ -1,0 +1,139 @@
+#include "model/form_report.h"
+
+#include <cmath>
+
+#include "model/number_text.h"
+
+namespace kvo {
+namespace {
+
+std::string_view TrimSpaces(std::string_view text) {
+  constexpr std::string_view kSpaces = " \t\r\n";
+  const std::size_t first = text.find_first_not_of(kSpaces);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpaces) - first + 1);
+}
+
+bool IsCoded(InputField field) {
+  return field == InputField::Gender || field == InputField::Smoking || field == InputField::DM ||
+         field == InputField::LVH;
+}
+
+bool IsCholesterol(InputField field) {
+  return field == InputField::Chol || field == InputField::HDL;
+}
+
+// Why a row that is not ok has no report, in the form's terms.
+FormError FaultOf(const RowReport& row, CholUnit unit) {
+  const StatusKind kind = KindOf(row.status);
+  if (kind != StatusKind::OutOfRange && kind != StatusKind::BelowOne) {
+    return {FormFault::NoResult, InputField::Age};
+  }
+  const auto field = static_cast<InputField>((row.status - 3u) % kInputFieldCount);
+  if (kind == StatusKind::BelowOne) return {FormFault::BelowOne, field};
+  // 999 mmol/l leaves the equation's range only because it is meant as mg/dl.
+  if (unit == CholUnit::MmolPerL && IsCholesterol(field)) {
+    return {FormFault::CholLooksMgPerDl, InputField::Chol};
+  }
+  return {IsCoded(field) ? FormFault::NotACode : FormFault::OutOfRange, field};
+}
+
+std::vector<WhatIf> WhatIfs(const RiskInputs& in, const InputRules& rules) {
+  std::vector<WhatIf> rows;
+  auto add = [&](WhatIfChange change, RiskInputs changed) {
+    const RowReport row = ReportInputs(changed, rules);
+    if (row.status == kStatusOk) rows.push_back({change, row.values.prob[3]});
+  };
+  if (in.smoking == 1) {
+    RiskInputs changed = in;
+    changed.smoking = 0;
+    add(WhatIfChange::NonSmoker, changed);
+  }
+  if (in.sbp > kWhatIfSbp) {
+    RiskInputs changed = in;
+    changed.sbp = kWhatIfSbp;
+    add(WhatIfChange::Sbp120, changed);
+  }
+  if (const std::int16_t chol = WhatIfCholMgPerDl(); in.totalChol > chol) {
+    RiskInputs changed = in;
+    changed.totalChol = chol;
+    add(WhatIfChange::Chol5, changed);
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::optional<CholUnit> FormCholUnitNamed(std::string_view name) {
+  for (std::size_t i = 0; i < kFormCholUnitNames.size(); ++i) {
+    if (kFormCholUnitNames[i] == name) return static_cast<CholUnit>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<double> FormNumber(std::string_view text) {
+  const std::string_view trimmed = TrimSpaces(text);
+  return ParseWholeNumber(trimmed, trimmed.find(',') != std::string_view::npos);
+}
+
+int PeopleOf100(float fraction) {
+  return static_cast<int>(std::lround(100.0f * fraction));
+}
+
+std::int16_t WhatIfCholMgPerDl() {
+  std::int16_t chol = 0;
+  ReadInput(InputField::Chol, kWhatIfCholMmol, InputRules{.cholUnit = CholUnit::MmolPerL}, chol);
+  return chol;
+}
+
+namespace {
+
+// The window's conversion of the number that the form reads, written back as the window reads it.
+std::optional<std::string> FormConversion(decltype(&InfarctAgeText) convert, std::string_view text,
+                                          bool female, std::string_view decimalSeparator) {
+  const std::optional<double> number = FormNumber(text);
+  if (!number) return std::nullopt;
+  return convert(NumberAsTyped(*number), female, decimalSeparator);
+}
+
+}  // namespace
+
+std::optional<std::string> FormInfarctAgeText(std::string_view percentText, bool female,
+                                              std::string_view decimalSeparator) {
+  return FormConversion(&InfarctAgeText, percentText, female, decimalSeparator);
+}
+
+std::optional<std::string> FormAverageRiskText(std::string_view ageText, bool female,
+                                               std::string_view decimalSeparator) {
+  return FormConversion(&AverageRiskText, ageText, female, decimalSeparator);
+}
+
+Expected<FormReport, FormError> CalcFormReport(
+    const std::array<std::string, kInputFieldCount>& fieldTexts, CholUnit unit,
+    std::string_view decimalSeparator) {
+  std::array<double, kInputFieldCount> numbers{};
+  for (std::size_t i = 0; i < kInputFieldCount; ++i) {
+    const auto field = static_cast<InputField>(i);
+    if (TrimSpaces(fieldTexts[i]).empty()) return Unexpected<FormError>{{FormFault::Empty, field}};
+    const std::optional<double> number = FormNumber(fieldTexts[i]);
+    if (!number) return Unexpected<FormError>{{FormFault::NotANumber, field}};
+    numbers[i] = *number;
+  }
+  const InputRules rules{.cholUnit = unit};
+  FormReport report{.row = ReportRow(numbers, rules), .texts = {}, .peopleOf100 = 0, .whatIfs = {}};
+  const RowReport& row = report.row;
+  // The unit first: 6,4 taken as mg/dl would give a wrong risk, or a misleading fault.
+  if (row.warnings & kCholLooksMmol) {
+    return Unexpected<FormError>{{FormFault::CholLooksMmol, InputField::Chol}};
+  }
+  if (row.warnings & kCholLooksMgPerDl) {
+    return Unexpected<FormError>{{FormFault::CholLooksMgPerDl, InputField::Chol}};
+  }
+  if (row.status != kStatusOk) return Unexpected<FormError>{FaultOf(row, unit)};
+  report.texts = ComposeReportTexts(row.values, std::to_string(row.inputs.age), decimalSeparator);
+  report.peopleOf100 = PeopleOf100(row.values.prob[3]);
+  report.whatIfs = WhatIfs(row.inputs, rules);
+  return report;
+}
+
+}  // namespace kvo
