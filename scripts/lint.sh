@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The habits that CI enforces, each over the whole tree:
 #   clang-format-19   every C++ file as .clang-format lays it out
-#   shellcheck        every shell script, warnings and worse
+#   ShellCheck        every shell script, warnings and worse
 #   clang-tidy-19     .clang-tidy's checks on the code without Qt (model/, batch/, parallel/,
 #                     validation/), with the compile commands of a configure in build/lint
 # Installs what is missing. Reports every finding, and fails if there is one.
