@@ -134,7 +134,7 @@ RowLayout MapColumns(const std::vector<std::string_view>& header, const ColumnOp
       throw UsageError("--id " + *options.id + ": the output has a column '" +
                        std::string(header[**id]) + "' of its own; rename the column first");
     }
-    layout.idColumn = **id;
+    layout.idColumn = *id;
     layout.idHeader = std::string(header[**id]);
   }
   return layout;

@@ -215,7 +215,7 @@ void Run::Release(const Chunk& chunk) {
 
 void Run::Fail(std::exception_ptr error) {
   std::lock_guard lock(mutex_);
-  if (!error_) error_ = error;
+  if (!error_) error_ = std::move(error);
   stopped_ = true;
   changed_.notify_all();
 }

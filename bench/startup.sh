@@ -8,7 +8,8 @@ source "$root/scripts/common.sh"
 rounds=${1:-20}
 
 "$root/scripts/ensure-packages.sh" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" libx11-dev
-configure_and_build "$root/build/bench" -DCMAKE_BUILD_TYPE=Release -DKVO_BUILD_TESTS=OFF >/dev/null
+configure_and_build "$root/build/bench" -DCMAKE_BUILD_TYPE=Release -DKVO_BUILD_TESTS=OFF \
+  -DKVO_BUILD_WEB=OFF >/dev/null
 tree="$root/build/bench"
 
 # Xvfb picks a free display and writes its number once it is ready.

@@ -111,7 +111,7 @@ Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> he
     }
     if (!*column)
       return Unexpected{PlanError{PlanFault::NoColumn, std::string(wanted), false, field, {}}};
-    plan.column[i] = **column;
+    plan.column[i] = *column;
   }
   return plan;
 }

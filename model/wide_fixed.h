@@ -114,7 +114,7 @@ Fixed<L> DivSmall(const Fixed<L>& a, std::uint32_t d) {
 // The product of two non-negative numbers, rounded down.
 template <int L>
 Fixed<L> Mul(const Fixed<L>& a, const Fixed<L>& b) {
-  std::array<std::uint32_t, 2 * L> full{};
+  std::array<std::uint32_t, static_cast<std::size_t>(2 * L)> full{};
   for (int i = 0; i < L; ++i) {
     std::uint64_t carry = 0;
     for (int j = 0; j < L; ++j) {

@@ -2,8 +2,8 @@
 # Does what a new user does on a fresh machine: makes a minimal Debian 12 with debootstrap,
 # clones this checkout into it and runs the README's two commands there as root (the test
 # command, then the program command on the offscreen platform). Then it installs the Debian
-# packages with apt into a second, untouched copy of the same minimal system and starts the
-# installed program there. Prints a one-line verdict and cleans up its mounts, processes and
+# packages that the test command built with apt into a second, untouched copy of the same
+# minimal system and starts the installed program there. Prints a one-line verdict and cleans up its mounts, processes and
 # folder whatever happens. Needs root (sudo is used otherwise) and the Debian mirror of this
 # machine's apt sources.
 # Usage: scripts/check_fresh_machine.sh [--keep]   (--keep leaves the folder for a look)
@@ -171,10 +171,16 @@ kill -0 "$run_pid" 2>/dev/null || { echo "the program ended within 5 s of starti
 kill "$run_pid"
 wait "$run_pid" 2>/dev/null || true
 
-step="building the Debian packages"
-in_background chroot_run "$dev_root" 'cd /root/riziko-infarktu && ./scripts/package.sh'
-debs=("$dev_root"/root/riziko-infarktu/build/package/*.deb)
-[ -e "${debs[0]}" ] || { echo "scripts/package.sh left no .deb in build/package"; exit 1; }
+# The test command's debian_package test has built and checked the packages (in
+# build/test/package); they are taken as they are. Only without them are they built here.
+step="taking the Debian packages that the tests built"
+debs=("$dev_root"/root/riziko-infarktu/build/test/package/*.deb)
+if [ ! -e "${debs[0]}" ]; then
+  step="building the Debian packages"
+  in_background chroot_run "$dev_root" 'cd /root/riziko-infarktu && ./scripts/package.sh'
+  debs=("$dev_root"/root/riziko-infarktu/build/package/*.deb)
+  [ -e "${debs[0]}" ] || { echo "scripts/package.sh left no .deb in build/package"; exit 1; }
+fi
 
 step="installing the packages with apt on an untouched minimal system"
 prepare_root "$user_root"

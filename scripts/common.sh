@@ -1,5 +1,6 @@
 # Shared by the two commands of the README: the packages, and configure-and-build.
-# shellcheck shell=bash
+# The lists are for the scripts that source this file.
+# shellcheck shell=bash disable=SC2034
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -42,6 +43,10 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev libmpfr-dev time libx11-dev xvfb xa
 # (scripts/other_toolchains.sh): MinGW-w64 and wine, Clang with libc++, GoogleTest's sources.
 OTHER_TOOLCHAIN_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 clang-19
   libc++-19-dev libc++abi-19-dev googletest libfast-float-dev unicode-data python3)
+
+# To check the layout of the C++ files, the shell scripts, and the code without Qt
+# (scripts/lint.sh, in CI).
+LINT_PACKAGES=(clang-format-19 clang-tidy-19 shellcheck git cmake ninja-build g++ libcli11-dev)
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]
 configure_and_build() {

@@ -9,12 +9,9 @@ seconds=${1:-30}
 "$ROOT/scripts/ensure-packages.sh" clang-19 libclang-rt-19-dev
 out="$ROOT/build/fuzz"
 mkdir -p "$out"
-# The targets and their sources come from CMake; only the fuzzer's own build is made here.
-cmake -S "$ROOT" -B "$out/build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-19 \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DKVO_FUZZ=ON -DKVO_BUILD_GUI=OFF \
-  -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$out/build" --parallel "$(nproc)" \
-  --target number_text_fuzz risk_report_fuzz batch_fuzz >"$out/build.log" 2>&1 || {
+# The targets and their sources come from CMake (preset fuzz, in build/fuzz/build).
+cd "$ROOT"
+{ cmake --preset fuzz && cmake --build --preset fuzz --parallel "$(nproc)"; } >"$out/build.log" 2>&1 || {
   cat "$out/build.log"
   exit 1
 }

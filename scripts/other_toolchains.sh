@@ -12,9 +12,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # download, and without its chatter.
 export WINEPREFIX="$ROOT/build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-for toolchain in mingw-w64 clang-libcxx; do
-  dir="$ROOT/build/$toolchain"
-  configure_and_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/$toolchain.cmake" \
-    -DKVO_CORE_ONLY=ON -DKVO_WERROR=ON
-  ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cd "$ROOT"
+for preset in core-mingw core-libcxx; do
+  cmake --workflow --preset "$preset"
 done

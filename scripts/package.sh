@@ -27,7 +27,7 @@ mkdir -p "$tree"
 quietly() { "$@" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }; }
 
 quietly cmake -S "$ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF -DKVO_MAN_PAGES=ON -DKVO_BUILD_PYTHON=ON -DCMAKE_STRIP="$ROOT/scripts/debian_strip.sh" \
+  -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF -DKVO_MAN_PAGES=ON -DKVO_BUILD_PYTHON=ON -DKVO_BUILD_WEB=OFF -DCMAKE_STRIP="$ROOT/scripts/debian_strip.sh" \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS) $newer" \
   -DCMAKE_EXE_LINKER_FLAGS="$linker" -DCMAKE_SHARED_LINKER_FLAGS="$linker" \
   -DCMAKE_MODULE_LINKER_FLAGS="$linker"

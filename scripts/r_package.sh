@@ -5,10 +5,11 @@
 # installed copy). Fails on any ERROR or WARNING of the check.
 #   scripts/r_package.sh [OUT]     OUT defaults to build/r
 # KVO_BATCH=path/to/riziko-infarktu-batch lets the tests cross-check the package with the tool.
+# KVO_CORE_SOURCES=<build>/kvo_core_sources.txt takes the core's sources from that build tree.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-"$ROOT/scripts/ensure-packages.sh" g++ "${R_PACKAGES[@]}"
+"$ROOT/scripts/ensure-packages.sh" g++ cmake ninja-build "${R_PACKAGES[@]}"
 
 out=$(mkdir -p "${1:-$ROOT/build/r}" && cd "${1:-$ROOT/build/r}" && pwd)
 stage=$out/stage/rizikoinfarktu
@@ -25,12 +26,17 @@ printf 'Version: %s\nDate: %s\n' "$version" "$date" >>"$stage/DESCRIPTION"
 # The tables of cases that the C++ and Python tests read too.
 cp -R "$ROOT/tests/cases" "$stage/tests/testthat/cases"
 
-# The core is the kvo_core library of CMakeLists.txt, the one list of its sources, with the
-# validation statistics of kvo_validation and the threads' driver kvo_parallel beside it. Each
-# source is copied flat into src/, where R compiles every .cpp, and each header it includes keeps
-# its folder.
-mapfile -t sources < <(sed -n '/^add_library(kvo_\(core\|validation\|parallel\)/,/)/p' \
-  "$ROOT/CMakeLists.txt" | grep -oE '[a-z0-9_]+/[a-z0-9_]+\.cpp' | sort -u)
+# The core's sources (kvo_core, with the validation statistics of kvo_validation and the
+# threads' driver kvo_parallel) as CMake lists them in a build tree: the ctest test names its
+# build's list; run alone, a core-only configure writes one. Each source is copied flat into
+# src/, where R compiles every .cpp, and each header it includes keeps its folder.
+list_file=${KVO_CORE_SOURCES:-}
+if [ -z "$list_file" ]; then
+  cmake -S "$ROOT" -B "$out/sources" -G Ninja -DKVO_CORE_ONLY=ON -DKVO_BUILD_TESTS=OFF >/dev/null
+  list_file=$out/sources/kvo_core_sources.txt
+fi
+mapfile -t sources < <(grep -E '\.cpp$' "$list_file")
+[ ${#sources[@]} -gt 0 ] || { echo "r_package: no core sources in $list_file" >&2; exit 1; }
 for source in "${sources[@]}"; do cp "$ROOT/$source" "$stage/src/${source//\//_}"; done
 mapfile -t headers < <(cd "$ROOT" && for source in "${sources[@]}" r/src/*.cpp; do
   g++ -std=c++20 -MM -MG -I. "$source"; done | tr ' \\' '\n\n' | grep -E '^[a-z0-9_]+/[a-z0-9_]+\.(h|inc)$' |

@@ -4,7 +4,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$ROOT/scripts/ensure-packages.sh" "${RUNTIME_PACKAGES[@]}"
-configure_and_build "$ROOT/build/run" -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF
+configure_and_build "$ROOT/build/run" -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF \
+  -DKVO_BUILD_PYTHON=OFF -DKVO_BUILD_WEB=OFF
 program="$ROOT/build/run/bin/riziko-infarktu"
 if [ ! -x "$program" ]; then
   echo "Built the risk core; the program's window is not there yet."

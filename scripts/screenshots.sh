@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 "$ROOT/scripts/ensure-packages.sh" "${RUNTIME_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-configure_and_build "$ROOT/build/run" >/dev/null
+configure_and_build "$ROOT/build/run" -DKVO_BUILD_PYTHON=OFF -DKVO_BUILD_WEB=OFF >/dev/null
 for scale in 1 2; do
   suffix=$([ "$scale" = 1 ] && echo "" || echo "@${scale}x")
   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=$scale \

@@ -12,8 +12,3 @@ set(CMAKE_CXX_FLAGS_INIT "-Wno-deprecated -fno-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-fuse-ld=lld -mexec-model=reactor -Wl,--gc-sections -Wl,--strip-all")
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)
-set(KVO_WASM ON)
-set(KVO_BUILD_GUI OFF)
-set(KVO_BUILD_TESTS OFF)
-set(KVO_BUILD_BENCH OFF)
-set(KVO_BUILD_PYTHON OFF)
