@@ -1,27 +1,25 @@
 // How well predicted risks at a horizon agree with what happened in a cohort: observed risk by
 // Kaplan-Meier, observed over expected, calibration by group and by slope, and discrimination.
 // The conventions are those of R's survival package (survfit, coxph, concordance), so that a
-// researcher gets the same numbers there.
+// researcher gets the same numbers there. Each estimator has its own file; this one reads the
+// cohort and calls them.
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <vector>
 
+#include "validation/chi_square.h"
+#include "validation/cox_slope.h"
+#include "validation/harrell_c.h"
+#include "validation/kaplan_meier.h"
+#include "validation/nam_dagostino.h"
+#include "validation/quantile_groups.h"
+
 namespace kvo::validation {
 
-// The normal quantile of a two-sided 95 % interval, as survival's qnorm(0.975).
-inline constexpr double kZ95 = 1.959963984540054;
-// Calibration groups with fewer events are merged with a neighbour before the chi-square.
-inline constexpr std::size_t kMinGroupEvents = 5;
 // Fewer events than this make every figure unreliable: the front ends warn.
 inline constexpr std::size_t kFewEvents = 10;
-
-// The Kaplan-Meier risk 1 - S(horizon) with Greenwood's variance and survfit's log interval.
-struct KaplanMeierRisk {
-  double risk = 0, se = 0, lower = 0, upper = 0;
-  std::size_t n = 0, events = 0;  // people, and events up to the horizon
-};
 
 struct GroupRow {
   std::size_t n = 0, events = 0;
@@ -59,33 +57,6 @@ struct Result {
   bool slopeDefined = true;  // false when a risk of 0 or 1 has no ln(-ln(1 - risk))
   std::vector<GroupRow> groups;
 };
-
-// The Kaplan-Meier risk at `horizon` of the people in `rows` (follow-up beyond it counts as
-// survival to it; an event at the horizon counts).
-KaplanMeierRisk KaplanMeierAt(std::span<const double> time, std::span<const double> event,
-                              std::span<const std::size_t> rows, double horizon);
-
-// Harrell's C of a risk (higher risk, earlier event), as survival::concordance(reverse = TRUE)
-// with its infinitesimal-jackknife standard error; O(n log n).
-struct Concordance {
-  double c = 0, se = 0;
-};
-Concordance HarrellC(std::span<const double> risk, std::span<const double> time,
-                     std::span<const double> event);
-
-// The Cox regression coefficient of one covariate with Efron's ties, and its standard error.
-struct CoxFit {
-  double beta = 0, se = 0;
-};
-CoxFit CoxSlope(std::span<const double> x, std::span<const double> time,
-                std::span<const double> event);
-
-// The upper tail of the chi-square distribution.
-double ChiSquareUpperTail(double chisq, double df);
-
-// Quantile groups by risk: ordered by risk, ties by input order, sizes differing by at most one.
-// Gives each row's group, 0 to groups - 1.
-std::vector<std::size_t> QuantileGroups(std::span<const double> risk, std::size_t groups);
 
 // Validation with `groups` quantile groups of risk. Rows whose risk is NaN are left out.
 Result Validate(std::span<const double> risk, std::span<const double> event,
