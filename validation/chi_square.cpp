@@ -1,6 +1,7 @@
 #include "validation/chi_square.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kvo::validation {
 namespace {
@@ -37,6 +38,7 @@ double GammaFraction(double a, double x) {
 }  // namespace
 
 double ChiSquareUpperTail(double chisq, double df) {
+  if (std::isnan(chisq) || std::isnan(df)) return std::numeric_limits<double>::quiet_NaN();
   if (!(chisq > 0)) return 1;
   const double a = df / 2, x = chisq / 2;
   if (x < a + 1) return 1 - GammaSeries(a, x);

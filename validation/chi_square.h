@@ -3,7 +3,7 @@
 
 namespace kvo::validation {
 
-// The upper tail of the chi-square distribution.
+// The upper tail of the chi-square distribution; NaN for a NaN statistic.
 double ChiSquareUpperTail(double chisq, double df);
 
 }  // namespace kvo::validation

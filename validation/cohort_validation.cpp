@@ -11,35 +11,50 @@ namespace {
 
 struct Cohort {
   std::vector<double> risk, event, time;  // time and event cut at the horizon
+  std::vector<double> x, logExpected;     // ln H(h) and ln H(min(T, h)), with the curve
   std::vector<std::size_t> row;           // each person's row of the input
 };
 
 // The checked rows with a risk, follow-up cut at the horizon; a fault names the first bad row.
-Result ReadCohort(std::span<const double> risk, std::span<const double> event,
-                  std::span<const double> time, double horizon, Cohort& cohort) {
+Result ReadCohort(const Input& in, Cohort& cohort) {
   Result result;
   const auto fault = [&](Fault f, std::size_t row) {
     result.fault = f;
     result.faultRow = row;
     return result;
   };
+  const double horizon = in.horizon;
   if (!(horizon > 0) || !std::isfinite(horizon)) return fault(Fault::kHorizonNotPositive, 0);
-  for (std::size_t i = 0; i < risk.size(); ++i) {
-    if (std::isnan(risk[i])) {
+  result.hasCurve = !in.mu.empty();
+  for (std::size_t i = 0; i < in.risk.size(); ++i) {
+    const double risk = in.risk[i], event = in.event[i], time = in.time[i];
+    if (std::isnan(risk)) {
       ++result.droppedRisk;
       continue;
     }
-    if (!(risk[i] >= 0 && risk[i] <= 1)) return fault(Fault::kRiskOutOfRange, i);
-    if (!(event[i] == 0 || event[i] == 1)) return fault(Fault::kEventNotBinary, i);
-    if (std::isnan(time[i])) return fault(Fault::kTimeMissing, i);
-    if (time[i] < 0) return fault(Fault::kTimeNegative, i);
-    const bool eventByHorizon = event[i] == 1 && time[i] <= horizon;
-    cohort.risk.push_back(risk[i]);
+    if (!(risk >= 0 && risk <= 1)) return fault(Fault::kRiskOutOfRange, i);
+    if (!(event == 0 || event == 1)) return fault(Fault::kEventNotBinary, i);
+    if (std::isnan(time)) return fault(Fault::kTimeMissing, i);
+    if (time < 0) return fault(Fault::kTimeNegative, i);
+    if (time == 0 && event == 1) return fault(Fault::kEventAtTimeZero, i);
+    if (result.hasCurve &&
+        !(std::isfinite(in.mu[i]) && in.sigma[i] > 0 && std::isfinite(in.sigma[i]))) {
+      return fault(Fault::kParametersMissing, i);
+    }
+    const bool eventByHorizon = event == 1 && time <= horizon;
+    result.atRisk += time >= horizon ? 1 : 0;
+    result.censoredBefore += event == 0 && time < horizon ? 1 : 0;
+    cohort.risk.push_back(risk);
     cohort.event.push_back(eventByHorizon ? 1 : 0);
-    cohort.time.push_back(std::min(time[i], horizon));
+    cohort.time.push_back(std::min(time, horizon));
     cohort.row.push_back(i);
+    if (result.hasCurve) {
+      cohort.x.push_back(LogCumulativeHazard(in.mu[i], in.sigma[i], horizon));
+      cohort.logExpected.push_back(LogCumulativeHazard(in.mu[i], in.sigma[i], cohort.time.back()));
+    }
   }
   if (cohort.risk.empty()) return fault(Fault::kNoPeople, 0);
+  if (result.atRisk == 0 && !in.extend) return fault(Fault::kHorizonBeyondFollowUp, 0);
   return result;
 }
 
@@ -60,19 +75,36 @@ void SetObservedOverExpected(const Cohort& cohort, Result& result) {
   result.oeUpper = std::exp(result.intercept + kZ95 * seLog);
 }
 
-void SetSlope(const Cohort& cohort, Result& result) {
-  std::vector<double> x(cohort.risk.size());
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (cohort.risk[i] <= 0 || cohort.risk[i] >= 1) {
-      result.slopeDefined = false;
-      result.slope = result.slopeSe = kNaN;
-      return;
+// The Cox slope of ln H(h), or without the curve of ln(-ln(1 - risk)), which a risk of 0 or 1
+// does not have: those rows are left out of this slope only.
+void SetCoxSlope(const Cohort& cohort, Result& result) {
+  std::vector<double> x, time, event;
+  for (std::size_t i = 0; i < cohort.risk.size(); ++i) {
+    const double risk = cohort.risk[i];
+    if (!result.hasCurve && (risk <= 0 || risk >= 1)) {
+      ++result.coxSlopeLeftOut;
+      continue;
     }
-    x[i] = std::log(-std::log1p(-cohort.risk[i]));
+    x.push_back(result.hasCurve ? cohort.x[i] : std::log(-std::log1p(-risk)));
+    time.push_back(cohort.time[i]);
+    event.push_back(cohort.event[i]);
   }
-  const CoxFit fit = CoxSlope(x, cohort.time, cohort.event);
-  result.slope = fit.beta;
-  result.slopeSe = fit.se;
+  const CoxFit fit = CoxSlope(x, time, event);
+  result.coxSlope = fit.beta;
+  result.coxSlopeSe = fit.se;
+}
+
+void SetPoisson(const Cohort& cohort, const std::vector<std::vector<std::size_t>>& members,
+                Result& result) {
+  if (!result.hasCurve) {
+    result.poisson = {kNaN, kNaN, kNaN, kNaN};
+    result.gof = {kNaN, kNaN, 0, 0};
+    return;
+  }
+  result.poisson = FitPoissonCalibration(cohort.event, cohort.x, cohort.logExpected);
+  std::vector<double> expected(cohort.logExpected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = std::exp(cohort.logExpected[i]);
+  result.gof = PoissonGroupTest(cohort.event, expected, members);
 }
 
 void SetConcordance(const Cohort& cohort, Result& result) {
@@ -106,12 +138,9 @@ Result ValidateCohort(const Cohort& cohort, double horizon, std::span<const std:
     result.groups.push_back(
         {rows.size(), km.events, Mean(cohort.risk, rows), km.risk, km.lower, km.upper});
   }
-  const GroupTest dn =
-      NamDAgostino(cohort.risk, cohort.time, cohort.event, std::move(members), horizon);
-  result.dnChisq = dn.chisq;
-  result.dnDf = dn.df;
-  result.dnP = dn.p;
-  SetSlope(cohort, result);
+  SetPoisson(cohort, members, result);
+  result.dn = NamDAgostino(cohort.risk, cohort.time, cohort.event, std::move(members), horizon);
+  SetCoxSlope(cohort, result);
   SetConcordance(cohort, result);
   return result;
 }
@@ -138,27 +167,31 @@ const char* FaultName(Fault fault) {
       return "group_empty";
     case Fault::kNoPeople:
       return "no_people";
+    case Fault::kEventAtTimeZero:
+      return "event_at_time_zero";
+    case Fault::kHorizonBeyondFollowUp:
+      return "horizon_beyond_follow_up";
+    case Fault::kParametersMissing:
+      return "parameters_missing";
   }
   return "unknown";
 }
 
-Result Validate(std::span<const double> risk, std::span<const double> event,
-                std::span<const double> time, double horizon, std::size_t groups) {
+Result Validate(const Input& input, std::size_t groups) {
   Cohort cohort;
-  Result result = ReadCohort(risk, event, time, horizon, cohort);
+  Result result = ReadCohort(input, cohort);
   if (result.fault != Fault::kNone) return result;
   if (groups == 0) {
     result.fault = Fault::kGroupsTooFew;
     return result;
   }
-  return ValidateCohort(cohort, horizon, QuantileGroups(cohort.risk, groups), groups, result);
+  return ValidateCohort(cohort, input.horizon, QuantileGroups(cohort.risk, groups), groups, result);
 }
 
-Result ValidateByGroup(std::span<const double> risk, std::span<const double> event,
-                       std::span<const double> time, double horizon,
-                       std::span<const std::size_t> groupOf, std::size_t groupCount) {
+Result ValidateByGroup(const Input& input, std::span<const std::size_t> groupOf,
+                       std::size_t groupCount) {
   Cohort cohort;
-  Result result = ReadCohort(risk, event, time, horizon, cohort);
+  Result result = ReadCohort(input, cohort);
   if (result.fault != Fault::kNone) return result;
   std::vector<std::size_t> kept;
   for (std::size_t row : cohort.row) kept.push_back(groupOf[row]);
@@ -167,7 +200,7 @@ Result ValidateByGroup(std::span<const double> risk, std::span<const double> eve
     result.fault = Fault::kGroupsTooFew;
     return result;
   }
-  return ValidateCohort(cohort, horizon, kept, groupCount, result);
+  return ValidateCohort(cohort, input.horizon, kept, groupCount, result);
 }
 
 }  // namespace kvo::validation

@@ -1,5 +1,7 @@
 // How well predicted risks at a horizon agree with what happened in a cohort: observed risk by
 // Kaplan-Meier, observed over expected, calibration by group and by slope, and discrimination.
+// With each person's mu and sigma, the measures that need the whole predicted curve too: the
+// Poisson group test, calibration in the large and the Poisson slope.
 // The conventions are those of R's survival package (survfit, coxph, concordance), so that a
 // researcher gets the same numbers there. Each estimator has its own file; this one reads the
 // cohort and calls them.
@@ -14,6 +16,7 @@
 #include "validation/harrell_c.h"
 #include "validation/kaplan_meier.h"
 #include "validation/nam_dagostino.h"
+#include "validation/poisson_calibration.h"
 #include "validation/quantile_groups.h"
 
 namespace kvo::validation {
@@ -34,37 +37,57 @@ enum class Fault {
   kTimeMissing,     // a follow-up time that is missing
   kTimeNegative,    // a follow-up time below 0
   kHorizonNotPositive,
-  kGroupsTooFew,  // fewer than one group asked for
-  kGroupEmpty,    // a group without people (more groups than people, or an unused label)
-  kNoPeople,      // no row with a risk
+  kGroupsTooFew,           // fewer than one group asked for
+  kGroupEmpty,             // a group without people (more groups than people, or an unused label)
+  kNoPeople,               // no row with a risk
+  kEventAtTimeZero,        // an event at follow-up 0, before anyone could be at risk
+  kHorizonBeyondFollowUp,  // nobody at risk at the horizon, and no extension asked for
+  kParametersMissing,      // mu or sigma missing or not usable where the risk is given
 };
 
 // The fault's name that R and Python word in their own messages: "" for none,
 // "risk_out_of_range", "event_not_binary", ...
 const char* FaultName(Fault fault);
 
+// The cohort. The spans hold one value per person; mu and sigma are empty for risks from
+// another model, whose measures that need the whole curve are then NaN.
+struct Input {
+  std::span<const double> risk{}, event{}, time{};
+  std::span<const double> mu{}, sigma{};
+  double horizon = 0;
+  // A horizon beyond every follow-up is refused unless extended, as survfit refuses it: the
+  // Kaplan-Meier risk would be the one at the last follow-up.
+  bool extend = false;
+};
+
 struct Result {
   Fault fault = Fault::kNone;
-  std::size_t faultRow = 0;     // 0-based row of the input, for the row faults
-  std::size_t droppedRisk = 0;  // rows without a risk, left out
+  std::size_t faultRow = 0;        // 0-based row of the input, for the row faults
+  std::size_t droppedRisk = 0;     // rows without a risk, left out
+  std::size_t atRisk = 0;          // followed up to the horizon or beyond
+  std::size_t censoredBefore = 0;  // censored before the horizon
   KaplanMeierRisk overall;
   double expected = 0;  // the mean predicted risk
   double oe = 0, oeLower = 0, oeUpper = 0;
   double c = 0, cLower = 0, cUpper = 0, cSe = 0;
-  double dnChisq = 0, dnP = 0;
-  std::size_t dnDf = 0;
-  double slope = 0, slopeSe = 0, intercept = 0;
-  bool slopeDefined = true;  // false when a risk of 0 or 1 has no ln(-ln(1 - risk))
+  // Nam-D'Agostino over Kaplan-Meier risks, and the Poisson group test (NaN without the curve).
+  GroupTest dn, gof;
+  double intercept = 0;  // ln(O/E)
+  // Calibration in the large and the Poisson slope (NaN without the curve).
+  PoissonCalibration poisson;
+  // The Cox coefficient of x = ln H(h) (ln(-ln(1 - risk)) without the curve), which has no
+  // exact null value under this model; risks of exactly 0 or 1 left out of it, counted.
+  double coxSlope = 0, coxSlopeSe = 0;
+  std::size_t coxSlopeLeftOut = 0;
+  bool hasCurve = false;
   std::vector<GroupRow> groups;
 };
 
 // Validation with `groups` quantile groups of risk. Rows whose risk is NaN are left out.
-Result Validate(std::span<const double> risk, std::span<const double> event,
-                std::span<const double> time, double horizon, std::size_t groups);
+Result Validate(const Input& input, std::size_t groups);
 
 // Validation with the caller's groups: groupOf[i] in 0 .. groupCount - 1, in the groups' order.
-Result ValidateByGroup(std::span<const double> risk, std::span<const double> event,
-                       std::span<const double> time, double horizon,
-                       std::span<const std::size_t> groupOf, std::size_t groupCount);
+Result ValidateByGroup(const Input& input, std::span<const std::size_t> groupOf,
+                       std::size_t groupCount);
 
 }  // namespace kvo::validation

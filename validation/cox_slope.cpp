@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -58,19 +59,24 @@ CoxFit CoxSlope(std::span<const double> x, std::span<const double> time,
   const double mean = std::accumulate(x.begin(), x.end(), 0.0) / static_cast<double>(x.size());
   std::vector<double> centred(x.size());
   for (std::size_t i = 0; i < x.size(); ++i) centred[i] = x[i] - mean;
-  double beta = 0;
+  double beta = 0, previous = std::numeric_limits<double>::infinity();
   Partial at = EfronPartial(centred, time, event, order, beta);
   for (int iteration = 0; iteration < 100 && at.information > 0; ++iteration) {
     double step = at.score / at.information;
     Partial next = EfronPartial(centred, time, event, order, beta + step);
-    // Step halving, as coxph does when the likelihood falls.
-    for (int halving = 0; halving < 30 && !(next.logLik >= at.logLik); ++halving) {
+    // Step halving, as coxph does when the likelihood falls; a fall within the rounding of the
+    // log-likelihood is no fall, or the iteration would stall short of the optimum.
+    const double noise = 1e-12 * (1 + std::abs(at.logLik));
+    for (int halving = 0; halving < 30 && !(next.logLik >= at.logLik - noise); ++halving) {
       step /= 2;
       next = EfronPartial(centred, time, event, order, beta + step);
     }
     beta += step;
     at = next;
-    if (std::abs(step) <= 1e-13 * (1 + std::abs(beta))) break;
+    // Newton's steps shrink quadratically until rounding takes over: stop there.
+    const double size = std::abs(step);
+    if (size <= 1e-15 * (1 + std::abs(beta)) || (size >= previous && size < 1e-8)) break;
+    previous = size;
   }
   return {beta, 1 / std::sqrt(at.information)};
 }
