@@ -36,11 +36,13 @@ Result ReadCohort(const Input& in, Cohort& cohort) {
     if (!(event == 0 || event == 1)) return fault(Fault::kEventNotBinary, i);
     if (std::isnan(time)) return fault(Fault::kTimeMissing, i);
     if (time < 0) return fault(Fault::kTimeNegative, i);
-    if (time == 0 && event == 1) return fault(Fault::kEventAtTimeZero, i);
     if (result.hasCurve &&
         !(std::isfinite(in.mu[i]) && in.sigma[i] > 0 && std::isfinite(in.sigma[i]))) {
       return fault(Fault::kParametersMissing, i);
     }
+    // No cumulative hazard before follow-up begins: such an event makes the Poisson
+    // likelihood zero.
+    if (result.hasCurve && time == 0 && event == 1) return fault(Fault::kEventAtTimeZero, i);
     const bool eventByHorizon = event == 1 && time <= horizon;
     result.atRisk += time >= horizon ? 1 : 0;
     result.censoredBefore += event == 0 && time < horizon ? 1 : 0;

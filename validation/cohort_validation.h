@@ -40,7 +40,7 @@ enum class Fault {
   kGroupsTooFew,           // fewer than one group asked for
   kGroupEmpty,             // a group without people (more groups than people, or an unused label)
   kNoPeople,               // no row with a risk
-  kEventAtTimeZero,        // an event at follow-up 0, before anyone could be at risk
+  kEventAtTimeZero,        // with mu and sigma: an event at follow-up 0, which has no hazard
   kHorizonBeyondFollowUp,  // nobody at risk at the horizon, and no extension asked for
   kParametersMissing,      // mu or sigma missing or not usable where the risk is given
 };

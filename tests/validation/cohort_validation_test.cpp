@@ -127,7 +127,6 @@ TEST(Validate, NamesTheFirstBadRow) {
       {"no groups", ok, events, times, 7, 0, Fault::kGroupsTooFew, 0},
       {"more groups than people", ok, events, times, 7, 4, Fault::kGroupEmpty, 0},
       {"horizon beyond follow-up", ok, events, times, 10, 1, Fault::kHorizonBeyondFollowUp, 0},
-      {"event at time 0", ok, events, {5, 0, 7}, 7, 1, Fault::kEventAtTimeZero, 1},
       {"no risk at all", {kNaN, kNaN, kNaN}, events, times, 10, 1, Fault::kNoPeople, 0},
   };
   for (const FaultCase& c : cases) {
@@ -229,13 +228,21 @@ TEST(Validate, MergesAGroupWithFewEventsIntoTheNeighbourWithFewer) {
   EXPECT_NEAR(result.dn.p, ChiSquareUpperTail(chisq, 2), 1e-15);
 }
 
-TEST(Validate, NamesTheRowWhoseParametersAreMissing) {
+TEST(Validate, WithTheCurveNamesMissingParametersAndAnEventAtTimeZero) {
   const std::vector<double> risk{0.1, 0.2, 0.3}, event{0, 1, 0}, time{5, 6, 12};
   const std::vector<double> mu{5, 5, 5}, sigma{0.5, kNaN, 0.5};
   const Result result = Validate(
       {.risk = risk, .event = event, .time = time, .mu = mu, .sigma = sigma, .horizon = 10}, 1);
   EXPECT_EQ(result.fault, Fault::kParametersMissing);
   EXPECT_EQ(result.faultRow, 1u);
+  // Without the curve an event at time 0 is the Kaplan-Meier risk's first step; with it, the
+  // event has no hazard to be expected from.
+  const std::vector<double> atZero{5, 0, 12}, sigmas{0.5, 0.5, 0.5};
+  EXPECT_EQ(Validate(Cohort(risk, event, atZero), 1).fault, Fault::kNone);
+  const Result withCurve = Validate(
+      {.risk = risk, .event = event, .time = atZero, .mu = mu, .sigma = sigmas, .horizon = 10}, 1);
+  EXPECT_EQ(withCurve.fault, Fault::kEventAtTimeZero);
+  EXPECT_EQ(withCurve.faultRow, 1u);
 }
 
 TEST(Validate, RefusesAHorizonBeyondEveryFollowUpUnlessExtended) {
