@@ -47,7 +47,7 @@ kvo_validate <- function(risk, event, time, horizon, groups = 10, mu = NULL, sig
 }
 
 print.kvo_validation <- function(x, digits = 3, ...) {
-  f <- function(v) formatC(v, digits = digits, format = "fg", flag = "#")
+  f <- function(v) sub("\\.$", "", formatC(v, digits = digits, format = "fg", flag = "#"))
   pct <- function(v) paste(f(100 * v), "%")
   ci <- function(estimate, se) {
     sprintf("%s (95 %% CI %s to %s)", f(estimate), f(estimate - qnorm(0.975) * se),
