@@ -53,6 +53,7 @@ py::dict ResultOf(const v::Result& r) {
   out["fault_row"] = r.faultRow;
   out["dropped"] = r.droppedRisk;
   out["curve"] = r.hasCurve;
+  out["competing"] = r.competing;
   out["n"] = r.overall.n;
   out["events"] = r.overall.events;
   out["at_risk"] = r.atRisk;

@@ -10,7 +10,9 @@ namespace kvo::validation {
 namespace {
 
 struct Cohort {
-  std::vector<double> risk, event, time;  // time and event cut at the horizon
+  std::vector<double> risk, event, time;  // time and event (of cause 1) cut at the horizon
+  std::vector<double> cause;              // 0, 1 or 2 (another cause), cut at the horizon
+  bool competing = false;                 // some die of another cause: Aalen-Johansen
   std::vector<double> x, logExpected;     // ln H(h) and ln H(min(T, h)), with the curve
   std::vector<std::size_t> row;           // each person's row of the input
 };
@@ -33,7 +35,7 @@ Result ReadCohort(const Input& in, Cohort& cohort) {
       continue;
     }
     if (!(risk >= 0 && risk <= 1)) return fault(Fault::kRiskOutOfRange, i);
-    if (!(event == 0 || event == 1)) return fault(Fault::kEventNotBinary, i);
+    if (!(event == 0 || event == 1 || event == 2)) return fault(Fault::kEventNotBinary, i);
     if (std::isnan(time)) return fault(Fault::kTimeMissing, i);
     if (time < 0) return fault(Fault::kTimeNegative, i);
     if (result.hasCurve &&
@@ -44,8 +46,10 @@ Result ReadCohort(const Input& in, Cohort& cohort) {
     // likelihood zero.
     if (result.hasCurve && time == 0 && event == 1) return fault(Fault::kEventAtTimeZero, i);
     const bool eventByHorizon = event == 1 && time <= horizon;
+    cohort.cause.push_back(time <= horizon ? event : 0);
+    cohort.competing = cohort.competing || event == 2;
     result.atRisk += time >= horizon ? 1 : 0;
-    result.censoredBefore += event == 0 && time < horizon ? 1 : 0;
+    result.censoredBefore += event != 1 && time < horizon ? 1 : 0;
     cohort.risk.push_back(risk);
     cohort.event.push_back(eventByHorizon ? 1 : 0);
     cohort.time.push_back(std::min(time, horizon));
@@ -109,6 +113,12 @@ void SetPoisson(const Cohort& cohort, const std::vector<std::vector<std::size_t>
   result.gof = PoissonGroupTest(cohort.event, expected, members);
 }
 
+KaplanMeierRisk ObservedRisk(const Cohort& cohort, std::span<const std::size_t> rows,
+                             double horizon) {
+  if (cohort.competing) return AalenJohansenAt(cohort.time, cohort.cause, rows, horizon);
+  return KaplanMeierAt(cohort.time, cohort.event, rows, horizon);
+}
+
 void SetConcordance(const Cohort& cohort, Result& result) {
   const Concordance c = HarrellC(cohort.risk, cohort.time, cohort.event);
   result.c = c.c;
@@ -132,16 +142,20 @@ Result ValidateCohort(const Cohort& cohort, double horizon, std::span<const std:
     return result;
   }
   const std::vector<std::size_t> everyone = AllRows(cohort.risk.size());
-  result.overall = KaplanMeierAt(cohort.time, cohort.event, everyone, horizon);
+  result.competing = cohort.competing;
+  const ObservedRiskOf observed = [&](std::span<const std::size_t> rows) {
+    return ObservedRisk(cohort, rows, horizon);
+  };
+  result.overall = observed(everyone);
   result.expected = Mean(cohort.risk, everyone);
   SetObservedOverExpected(cohort, result);
   for (const auto& rows : members) {
-    const KaplanMeierRisk km = KaplanMeierAt(cohort.time, cohort.event, rows, horizon);
+    const KaplanMeierRisk km = observed(rows);
     result.groups.push_back(
         {rows.size(), km.events, Mean(cohort.risk, rows), km.risk, km.lower, km.upper});
   }
   SetPoisson(cohort, members, result);
-  result.dn = NamDAgostino(cohort.risk, cohort.time, cohort.event, std::move(members), horizon);
+  result.dn = NamDAgostino(cohort.risk, cohort.event, std::move(members), observed);
   SetCoxSlope(cohort, result);
   SetConcordance(cohort, result);
   return result;

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "validation/aalen_johansen.h"
 #include "validation/chi_square.h"
 #include "validation/cox_slope.h"
 #include "validation/harrell_c.h"
@@ -33,7 +34,7 @@ struct GroupRow {
 enum class Fault {
   kNone,
   kRiskOutOfRange,  // a risk outside [0, 1]
-  kEventNotBinary,  // an event other than 0 or 1, or missing
+  kEventNotBinary,  // an event other than 0, 1 or 2 (death from another cause), or missing
   kTimeMissing,     // a follow-up time that is missing
   kTimeNegative,    // a follow-up time below 0
   kHorizonNotPositive,
@@ -66,8 +67,8 @@ struct Result {
   std::size_t droppedRisk = 0;     // rows without a risk, left out
   std::size_t atRisk = 0;          // followed up to the horizon or beyond
   std::size_t censoredBefore = 0;  // censored before the horizon
-  KaplanMeierRisk overall;
-  double expected = 0;  // the mean predicted risk
+  KaplanMeierRisk overall;         // Kaplan-Meier, or Aalen-Johansen with competing deaths
+  double expected = 0;             // the mean predicted risk
   double oe = 0, oeLower = 0, oeUpper = 0;
   double c = 0, cLower = 0, cUpper = 0, cSe = 0;
   // Nam-D'Agostino over Kaplan-Meier risks, and the Poisson group test (NaN without the curve).
@@ -80,6 +81,9 @@ struct Result {
   double coxSlope = 0, coxSlopeSe = 0;
   std::size_t coxSlopeLeftOut = 0;
   bool hasCurve = false;
+  // Some died of another cause (event 2): the observed risks are Aalen-Johansen's, the Poisson
+  // measures and the slopes treat those deaths as censoring (the net hazard).
+  bool competing = false;
   std::vector<GroupRow> groups;
 };
 

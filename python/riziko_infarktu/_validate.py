@@ -52,12 +52,19 @@ class Validation:
     * ``table``: a row per group, as columns ``group n events expected observed
       observed_lower observed_upper``.
 
-    The 1991 risks are net risks: deaths from other causes are censored, as here.
+    Competing risks: an ``event`` of 2 is a death from another cause. The observed risks
+    (overall, by group and in the Nam-D'Agostino test) are then Aalen-Johansen's cumulative
+    incidence, with the infinitesimal-jackknife error and interval of R's ``survfit`` for a
+    factor status, and ``competing`` is True; the Poisson measures, the slopes and C treat such
+    deaths as censoring. The 1991 risks are net risks (deaths from other causes censored), so
+    with many competing deaths O/E falls below 1 for an equation that is right about the net
+    risk.
     """
 
     horizon: float
     extend: bool
     curve: bool
+    competing: bool
     n: int
     events: int
     dropped: int
@@ -124,7 +131,8 @@ class Validation:
 def validate(risk: Any, event: Any, time: Any, horizon: float,
              groups: int | Sequence[Any] | Any = 10, *, mu: Any = None, sigma: Any = None,
              extend: bool = False) -> Validation:
-    """Check predicted risks at ``horizon`` years against each person's event (0/1) and
+    """Check predicted risks at ``horizon`` years against each person's event (0/1, or 2 for a
+    death from another cause) and
     follow-up ``time`` in years; see :class:`Validation` for the figures.
 
     ``risk`` is the risk at the horizon, or a :class:`Report` or ``report_frame`` frame made
@@ -281,7 +289,8 @@ def _fault_message(result, risk, event, time, mu, sigma, horizon, labels, quanti
     if fault == "risk_out_of_range":
         return f"risk must be a fraction from 0 to 1; row {row + 1} is {risk[row]:g}"
     if fault == "event_not_binary":
-        return f"event must be 0 or 1; row {row + 1} is {event[row]:g}"
+        return (f"event must be 0, 1 or 2 (death from another cause); row {row + 1} is "
+                f"{event[row]:g}")
     if fault == "time_missing":
         return f"time is missing in row {row + 1}"
     if fault == "time_negative":

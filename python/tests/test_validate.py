@@ -126,10 +126,10 @@ ROW = np.arange(80)
 BAD = [
     ("risk above 1", dict(risk=np.where(ROW == 2, 1.5, R)), ValueError,
      "risk must be a fraction from 0 to 1; row 3 is 1.5"),
-    ("event 2", dict(event=np.where(ROW == 1, 2, E)), ValueError,
-     "event must be 0 or 1; row 2 is 2"),
+    ("event 3", dict(event=np.where(ROW == 1, 3, E)), ValueError,
+     "event must be 0, 1 or 2 .death from another cause.; row 2 is 3"),
     ("missing event", dict(event=np.where(ROW == 1, np.nan, E)), ValueError,
-     "event must be 0 or 1; row 2 is nan"),
+     "event must be 0, 1 or 2 .death from another cause.; row 2 is nan"),
     ("negative time", dict(time=np.where(ROW == 3, -1, T)), ValueError,
      "time must not be negative; row 4 is -1"),
     ("missing time", dict(time=np.where(ROW == 3, np.nan, T)), ValueError,

@@ -41,7 +41,7 @@ kvo_validate <- function(risk, event, time, horizon, groups = 10, mu = NULL, sig
             "observed_lower", "observed_upper", "expected", "oe", "oe_lower", "oe_upper",
             "intercept", "citl", "citl_se", "slope", "slope_se", "cox_slope", "cox_slope_se",
             "cox_slope_left_out", "gof_chisq", "gof_df", "gof_p", "dn_chisq", "dn_df", "dn_p",
-            "c", "c_lower", "c_upper", "c_se", "curve")
+            "c", "c_lower", "c_upper", "c_se", "curve", "competing")
   structure(c(result[keep], list(horizon = as.double(horizon), extend = extend, table = table)),
             class = "kvo_validation")
 }
@@ -60,8 +60,9 @@ print.kvo_validation <- function(x, digits = 3, ...) {
   cat(sprintf("Validation at %s years: %d people, %d events up to the horizon; %d at risk at it, %d censored before it\n",
               format(x$horizon), as.integer(x$n), as.integer(x$events), as.integer(x$at_risk),
               as.integer(x$censored_before)))
-  cat(sprintf("Observed risk %s (Kaplan-Meier), expected %s (mean predicted risk)\n",
-              pct(x$observed), pct(x$expected)))
+  cat(sprintf("Observed risk %s (%s), expected %s (mean predicted risk)\n", pct(x$observed),
+              if (isTRUE(x$competing)) "Aalen-Johansen, other deaths competing" else "Kaplan-Meier",
+              pct(x$expected)))
   cat(sprintf("O/E %s (95 %% CI %s to %s), intercept ln(O/E) %s\n", f(x$oe), f(x$oe_lower),
               f(x$oe_upper), f(x$intercept)))
   if (isTRUE(x$curve)) {
@@ -175,7 +176,8 @@ validation_fault <- function(result, columns, grouping, horizon) {
   switch(result$fault,
     risk_out_of_range = sprintf("`risk` must be a fraction from 0 to 1; row %d is %s", row,
                                 shown("risk")),
-    event_not_binary = sprintf("`event` must be 0 or 1; row %d is %s", row, shown("event")),
+    event_not_binary = sprintf("`event` must be 0, 1 or 2 (death from another cause); row %d is %s",
+                               row, shown("event")),
     time_missing = sprintf("`time` is missing in row %d", row),
     time_negative = sprintf("`time` must not be negative; row %d is %s", row, shown("time")),
     horizon_not_positive = "`horizon` must be a positive number of years",

@@ -28,7 +28,7 @@ kvo_validate(risk, event, time, horizon, groups = 10, mu = NULL, sigma = NULL,
     and \code{sigma} when it was made with \code{parameters = TRUE}. Rows where the risk is
     \code{NA} are left out, with a warning that counts them.}
   \item{event}{1 (or \code{TRUE}) for a person whose follow-up ended with the event, 0 for one
-    censored.}
+    censored, 2 for one who died of another cause (a competing risk).}
   \item{time}{the follow-up in years, 0 or more.}
   \item{horizon}{the horizon of \code{risk}, in years.}
   \item{groups}{a number of quantile groups of risk (deciles by default), or a label per
@@ -104,10 +104,16 @@ kvo_validate(risk, event, time, horizon, groups = 10, mu = NULL, sigma = NULL,
       error is \code{concordance}'s infinitesimal jackknife; the interval is
       \eqn{C \pm z\,se}. It takes \eqn{O(n \log n)} time.}
   }
-  Net risks: the 1991 equation predicts the risk of coronary heart disease with deaths from
-  other causes censored, a net risk. The Kaplan-Meier risk here censors them too, so O/E
-  compares like with like; in an old cohort where many die of other causes, the risk that a
-  person actually has an event (the crude risk) is lower than the net risk.
+  Net risks and competing deaths: the 1991 equation predicts the risk of coronary heart
+  disease with deaths from other causes censored, a net risk. With \code{event} 0/1, deaths
+  from other causes are censored here too, and O/E compares net with net. With \code{event} 2
+  for such deaths, every observed risk (overall, by group, and in the Nam-D'Agostino test) is
+  the Aalen-Johansen cumulative incidence, the risk that a person actually has the event
+  before dying of something else, with the infinitesimal-jackknife standard error and the log
+  interval of \code{survfit(Surv(time, factor(event, 0:2)) ~ 1)}, and \code{competing} is
+  \code{TRUE}. That risk is lower than the net risk, so in an old cohort with many competing
+  deaths O/E falls below 1 even for an equation that is right about the net risk. The Poisson
+  measures, both slopes and C treat deaths from other causes as censoring (the net hazard).
 
   Fewer than 10 events up to the horizon give a warning.
 }
@@ -121,6 +127,7 @@ kvo_validate(risk, event, time, horizon, groups = 10, mu = NULL, sigma = NULL,
   \code{cox_slope_left_out}, \code{gof_chisq}, \code{gof_df}, \code{gof_p},
   \code{dn_chisq}, \code{dn_df}, \code{dn_p}, \code{c}, \code{c_lower}, \code{c_upper},
   \code{c_se}, \code{curve} (whether \code{mu} and \code{sigma} were given),
+  \code{competing} (whether some died of another cause),
   \code{horizon}, \code{extend} and \code{table}: a data frame with a row per group and the
   columns \code{group}, \code{n}, \code{events}, \code{expected}, \code{observed},
   \code{observed_lower} and \code{observed_upper}.

@@ -57,6 +57,39 @@ TEST(KaplanMeierAt, CountsAnEventAtTheHorizonAndNoneAfterIt) {
   EXPECT_EQ(all.upper, 1);
 }
 
+struct CompetingCase {
+  const char* name;
+  std::vector<double> time, cause;
+  double horizon, risk, se;
+};
+
+TEST(AalenJohansenAt, GivesSurvfitsRiskAndErrorWithAFactorStatus) {
+  // summary(survfit(Surv(time, factor(cause, 0:2)) ~ 1), times = horizon) in R 4.2. In the
+  // first, S = 3/4 after the event at 1 and 1/2 after the other death at 2, so the event at 3
+  // adds 1/2 * 1/2: 1/2, where Kaplan-Meier (other deaths censored) would give 5/8.
+  const CompetingCase cases[] = {
+      {"four people", {1, 2, 3, 4}, {1, 2, 1, 0}, 4, 0.5, 0.25},
+      {"ties of both causes",
+       {1, 2, 2, 3, 4, 5, 5, 6},
+       {1, 2, 1, 1, 0, 2, 1, 0},
+       5.5,
+       0.54166666666666663,
+       0.18884548112343258},
+  };
+  for (const CompetingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> rows(c.time.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = i;
+    const KaplanMeierRisk aj = AalenJohansenAt(c.time, c.cause, rows, c.horizon);
+    EXPECT_NEAR(aj.risk, c.risk, 1e-15);
+    EXPECT_NEAR(aj.se, c.se, 1e-15);
+  }
+  const std::vector<double> time{1, 2, 3, 4}, cause{1, 2, 1, 0};
+  const KaplanMeierRisk aj = AalenJohansenAt(time, cause, std::vector<std::size_t>{0, 1, 2, 3}, 4);
+  EXPECT_NEAR(aj.lower, 0.18765892870658832, 1e-15);
+  EXPECT_EQ(aj.upper, 1);
+}
+
 TEST(HarrellC, GivesTheHandWorkedConcordanceOfSixPeople) {
   // Comparable pairs (earlier event first): person 1 with the five others, all of lower risk;
   // person 3 with 2 (censored at the same time), 4, 5 and 6, all lower; person 4 with 5 (a tie
@@ -119,7 +152,7 @@ TEST(Validate, NamesTheFirstBadRow) {
   const FaultCase cases[] = {
       {"risk above 1", {0.1, 1.2, 0.3}, events, times, 10, 1, Fault::kRiskOutOfRange, 1},
       {"negative risk", {-0.1, 0.2, 0.3}, events, times, 10, 1, Fault::kRiskOutOfRange, 0},
-      {"event 2", ok, {0, 1, 2}, times, 10, 1, Fault::kEventNotBinary, 2},
+      {"event 3", ok, {0, 1, 3}, times, 10, 1, Fault::kEventNotBinary, 2},
       {"missing event", ok, {kNaN, 1, 0}, times, 10, 1, Fault::kEventNotBinary, 0},
       {"missing time", ok, events, {5, kNaN, 7}, 10, 1, Fault::kTimeMissing, 1},
       {"negative time", ok, events, {5, 6, -1}, 10, 1, Fault::kTimeNegative, 2},

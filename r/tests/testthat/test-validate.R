@@ -53,6 +53,32 @@ test_that("each group's Kaplan-Meier risk and interval are survfit's", {
   expect_identical(v$table$n, rep(20, 4))
 })
 
+test_that("deaths from other causes give survfit's Aalen-Johansen risk, by group too", {
+  skip_if_not_installed("survival")
+  d <- cohort()
+  h <- 5
+  event <- replace(d$event, which(d$event == 0)[c(2, 5, 9, 14, 20, 27, 33)], 2)
+  v <- kvo_validate(d$risk, event, d$time, h, groups = 4)
+  expect_true(v$competing)
+  cut_event <- ifelse(d$time <= h, event, 0)
+  time <- pmin(d$time, h)
+  fit <- survival::survfit(survival::Surv(time, factor(cut_event, 0:2)) ~ 1)
+  s <- summary(fit, times = h)
+  expect_equal(v$observed, s$pstate[1, 2], tolerance = 1e-12)
+  expect_equal(v$observed_lower, s$lower[1, 2], tolerance = 1e-12)
+  expect_equal(v$observed_upper, s$upper[1, 2], tolerance = 1e-12)
+  group <- integer(nrow(d))
+  group[order(d$risk)] <- rep(1:4, each = 20)
+  by_group <- summary(survival::survfit(survival::Surv(time, factor(cut_event, 0:2)) ~ group),
+                      times = h)
+  expect_equal(v$table$observed, by_group$pstate[, 2], tolerance = 1e-12)
+  expect_equal(v$table$observed_upper, by_group$upper[, 2], tolerance = 1e-12)
+  expect_output(print(v), "Aalen-Johansen, other deaths competing", fixed = TRUE)
+  # The Cox slope treats those deaths as censoring.
+  expect_equal(v$cox_slope, kvo_validate(d$risk, pmin(event, 1) * (event == 1), d$time, h,
+                                         groups = 4)$cox_slope, tolerance = 1e-14)
+})
+
 test_that("six people worked by hand give their Kaplan-Meier risk and C", {
   # S = 5/6 * 4/5 * 2/3 = 4/9; comparable pairs 9 concordant, 1 discordant, 1 tied.
   risk <- c(0.30, 0.20, 0.25, 0.10, 0.10, 0.15)
@@ -102,8 +128,8 @@ test_that("bad input is an error or a warning that names the argument", {
   r <- d$risk; e <- d$event; t <- d$time
   errors <- list(
     list(quote(kvo_validate(replace(r, 3, 1.5), e, t, 5)), "`risk` must be a fraction from 0 to 1; row 3 is 1.5"),
-    list(quote(kvo_validate(r, replace(e, 2, 2), t, 5)), "`event` must be 0 or 1; row 2 is 2"),
-    list(quote(kvo_validate(r, replace(e, 2, NA), t, 5)), "`event` must be 0 or 1; row 2 is NA"),
+    list(quote(kvo_validate(r, replace(e, 2, 3), t, 5)), "`event` must be 0, 1 or 2 (death from another cause); row 2 is 3"),
+    list(quote(kvo_validate(r, replace(e, 2, NA), t, 5)), "`event` must be 0, 1 or 2 (death from another cause); row 2 is NA"),
     list(quote(kvo_validate(r, e, replace(t, 4, -1), 5)), "`time` must not be negative; row 4 is -1"),
     list(quote(kvo_validate(r, e, replace(t, 4, NA), 5)), "`time` is missing in row 4"),
     list(quote(kvo_validate(r, e[-1], t, 5)), "`event` has 79 values, but `risk` has 80"),
