@@ -85,6 +85,9 @@ py::dict ResultOf(const v::Result& r) {
   out["c_lower"] = r.cLower;
   out["c_upper"] = r.cUpper;
   out["c_se"] = r.cSe;
+  out["auc"] = r.scores.auc;
+  out["brier"] = r.scores.brier;
+  out["ipa"] = r.scores.ipa;
   out["few_events"] = r.overall.events < v::kFewEvents;
   out["table"] = TableOf(r.groups);
   return out;

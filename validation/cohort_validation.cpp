@@ -10,11 +10,12 @@ namespace kvo::validation {
 namespace {
 
 struct Cohort {
-  std::vector<double> risk, event, time;  // time and event (of cause 1) cut at the horizon
-  std::vector<double> cause;              // 0, 1 or 2 (another cause), cut at the horizon
-  bool competing = false;                 // some die of another cause: Aalen-Johansen
-  std::vector<double> x, logExpected;     // ln H(h) and ln H(min(T, h)), with the curve
-  std::vector<std::size_t> row;           // each person's row of the input
+  std::vector<double> risk, event, time;      // time and event (of cause 1) cut at the horizon
+  std::vector<double> cause;                  // 0, 1 or 2 (another cause), cut at the horizon
+  std::vector<double> givenTime, givenCause;  // as given, for the censoring weights
+  bool competing = false;                     // some die of another cause: Aalen-Johansen
+  std::vector<double> x, logExpected;         // ln H(h) and ln H(min(T, h)), with the curve
+  std::vector<std::size_t> row;               // each person's row of the input
 };
 
 // The checked rows with a risk, follow-up cut at the horizon; a fault names the first bad row.
@@ -47,6 +48,8 @@ Result ReadCohort(const Input& in, Cohort& cohort) {
     if (result.hasCurve && time == 0 && event == 1) return fault(Fault::kEventAtTimeZero, i);
     const bool eventByHorizon = event == 1 && time <= horizon;
     cohort.cause.push_back(time <= horizon ? event : 0);
+    cohort.givenTime.push_back(time);
+    cohort.givenCause.push_back(event);
     cohort.competing = cohort.competing || event == 2;
     result.atRisk += time >= horizon ? 1 : 0;
     result.censoredBefore += event != 1 && time < horizon ? 1 : 0;
@@ -158,6 +161,8 @@ Result ValidateCohort(const Cohort& cohort, double horizon, std::span<const std:
   result.dn = NamDAgostino(cohort.risk, cohort.event, std::move(members), observed);
   SetCoxSlope(cohort, result);
   SetConcordance(cohort, result);
+  result.scores = ScoreAtHorizon(cohort.risk, cohort.givenTime, cohort.givenCause, horizon,
+                                 result.overall.risk);
   return result;
 }
 

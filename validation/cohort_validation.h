@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "validation/aalen_johansen.h"
+#include "validation/brier_auc.h"
 #include "validation/chi_square.h"
 #include "validation/cox_slope.h"
 #include "validation/harrell_c.h"
@@ -71,6 +72,7 @@ struct Result {
   double expected = 0;             // the mean predicted risk
   double oe = 0, oeLower = 0, oeUpper = 0;
   double c = 0, cLower = 0, cUpper = 0, cSe = 0;
+  ScoresAtHorizon scores;  // the Brier score, IPA and AUC(h)
   // Nam-D'Agostino over Kaplan-Meier risks, and the Poisson group test (NaN without the curve).
   GroupTest dn, gof;
   double intercept = 0;  // ln(O/E)

@@ -49,6 +49,12 @@ class Validation:
       Med 2015); a NaN statistic has a NaN p-value.
     * ``c`` (``c_lower``, ``c_upper``, ``c_se``): Harrell's C as R's
       ``concordance(reverse = TRUE)``, with its infinitesimal-jackknife error.
+    * ``auc``: the cumulative/dynamic AUC(h), cases those with the event by h weighted by
+      1 / G(T-), controls those without it (followed beyond h, weighted by 1 / G(h), or dead of
+      another cause by h, by 1 / G(T-)), ties in risk one half; ``brier``: the Brier score at h
+      with the same weights (censored before h weigh 0); ``ipa`` = 1 - brier / the Brier
+      score of the observed risk given to everyone. G is the reverse Kaplan-Meier in which
+      events leave the risk set first at a tied time, as R's ``riskRegression::Score``.
     * ``table``: a row per group, as columns ``group n events expected observed
       observed_lower observed_upper``.
 
@@ -95,6 +101,9 @@ class Validation:
     c_lower: float
     c_upper: float
     c_se: float
+    auc: float
+    brier: float
+    ipa: float
     table: dict[str, np.ndarray] = field(repr=False)
 
     def to_frame(self) -> Any:

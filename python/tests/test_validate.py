@@ -30,10 +30,11 @@ FIGURES = _survival_figures()
 
 
 def _curve_cohort():
-    """400 people drawn from the equation, with mu and sigma, and R's glm and coxph figures."""
+    """400 people drawn from the equation, with mu and sigma, and R's glm, coxph and
+    riskRegression figures."""
     with open(CASES / "validation_curve_cohort.csv", newline="") as file:
         rows = list(csv.DictReader(file))
-    with open(CASES / "validation_curve_glm.csv", newline="") as file:
+    with open(CASES / "validation_curve_reference.csv", newline="") as file:
         figures = {row["name"]: float(row["value"]) for row in csv.DictReader(file)}
     return {name: np.array([float(row[name]) for row in rows]) for name in rows[0]}, figures
 
@@ -42,7 +43,7 @@ CURVE, CURVE_FIGURES = _curve_cohort()
 
 
 @pytest.mark.parametrize("name", [n for n in CURVE_FIGURES if n != "horizon"])
-def test_poisson_and_cox_slopes_agree_with_r_glm_and_coxph(name):
+def test_agrees_with_r_glm_coxph_and_risk_regression(name):
     c = CURVE
     v = ri.validate(c["risk"], c["event"], c["time"], CURVE_FIGURES["horizon"], groups=2,
                     mu=c["mu"], sigma=c["sigma"])

@@ -103,6 +103,16 @@ kvo_validate(risk, event, time, horizon, groups = 10, mu = NULL, sigma = NULL,
       censored at the time of another's event counts as having lived longer. Its standard
       error is \code{concordance}'s infinitesimal jackknife; the interval is
       \eqn{C \pm z\,se}. It takes \eqn{O(n \log n)} time.}
+    \item{AUC, Brier, IPA}{scored against each person's status at the horizon with inverse
+      probability of censoring weights, as \code{riskRegression::Score(list(risk),
+      Hist(time, event) ~ 1, times = h, cause = 1)}: \eqn{G} is the reverse Kaplan-Meier of the
+      follow-up as given, in which events leave the risk set first at a tied time; those with
+      an event (of any cause) by \eqn{h} weigh \eqn{1/G(T-)}, those followed beyond \eqn{h}
+      weigh \eqn{1/G(h)}, those censored before it 0. \code{auc} is the cumulative/dynamic
+      AUC(h): cases had the event by \eqn{h}, controls had not (followed beyond it, or dead of
+      another cause), ties in risk count one half. \code{brier} is the weighted mean of
+      (status - risk)\eqn{^2}, and \code{ipa} = 1 - \code{brier} / the Brier score of the
+      observed risk given to everyone.}
   }
   Net risks and competing deaths: the 1991 equation predicts the risk of coronary heart
   disease with deaths from other causes censored, a net risk. With \code{event} 0/1, deaths
@@ -126,7 +136,7 @@ kvo_validate(risk, event, time, horizon, groups = 10, mu = NULL, sigma = NULL,
   \code{slope}, \code{slope_se}, \code{cox_slope}, \code{cox_slope_se},
   \code{cox_slope_left_out}, \code{gof_chisq}, \code{gof_df}, \code{gof_p},
   \code{dn_chisq}, \code{dn_df}, \code{dn_p}, \code{c}, \code{c_lower}, \code{c_upper},
-  \code{c_se}, \code{curve} (whether \code{mu} and \code{sigma} were given),
+  \code{c_se}, \code{auc}, \code{brier}, \code{ipa}, \code{curve} (whether \code{mu} and \code{sigma} were given),
   \code{competing} (whether some died of another cause),
   \code{horizon}, \code{extend} and \code{table}: a data frame with a row per group and the
   columns \code{group}, \code{n}, \code{events}, \code{expected}, \code{observed},

@@ -246,11 +246,11 @@ test_that("the Poisson slope and citl are glm's, the Cox slope coxph's, to 1e-10
   }
 })
 
-# A cohort of 400 drawn from the equation, with each person's mu and sigma, and glm's and
-# coxph's figures for it at 10 years, which the Python tests read too.
+# A cohort of 400 drawn from the equation, with each person's mu and sigma, and glm's, coxph's
+# and riskRegression's figures for it at 10 years, which the Python tests read too.
 curve_cohort <- function() utils::read.csv(test_path("cases", "validation_curve_cohort.csv"))
 curve_figures <- function() {
-  figures <- utils::read.csv(test_path("cases", "validation_curve_glm.csv"))
+  figures <- utils::read.csv(test_path("cases", "validation_curve_reference.csv"))
   stats::setNames(figures$value, figures$name)
 }
 
@@ -281,6 +281,35 @@ test_that("the stored Poisson and Cox figures are glm's and coxph's, and kvo_val
   v <- kvo_validate(d$risk, d$event, d$time, h, groups = 2, mu = d$mu, sigma = d$sigma)
   for (name in names(reference)) {
     expect_equal(v[[name]], figures[[name]], tolerance = 1e-10, label = name)
+  }
+})
+
+test_that("AUC(h), the Brier score and IPA are riskRegression's Score, deaths competing too", {
+  skip_if_not_installed("riskRegression")
+  skip_if_not_installed("prodlim")
+  # Score's formula finds these where the formula is written.
+  Hist <- prodlim::Hist
+  Surv <- survival::Surv
+  d <- curve_cohort()
+  h <- 10
+  for (competing in c(FALSE, TRUE)) {
+    event <- d$event
+    if (competing) event[which(event == 0)[seq(1, 200, by = 5)]] <- 2
+    v <- kvo_validate(d$risk, event, d$time, h, groups = 2)
+    data <- data.frame(time = d$time, event = event, risk = d$risk)
+    score <- riskRegression::Score(list(eq = data$risk), formula = Hist(time, event) ~ 1,
+                                   data = data, times = h, cause = 1,
+                                   metrics = c("auc", "brier"), summary = "ipa",
+                                   null.model = TRUE, conf.int = FALSE)
+    brier <- as.data.frame(score$Brier$score)
+    brier <- brier[brier$model == "eq", ]
+    expect_equal(v$brier, brier$Brier, tolerance = 1e-12)
+    expect_equal(v$ipa, brier$IPA, tolerance = 1e-10)
+    expect_equal(v$auc, as.data.frame(score$AUC$score)$AUC, tolerance = 1e-12)
+    if (!competing) {
+      reference <- c(brier = brier$Brier, ipa = brier$IPA, auc = as.data.frame(score$AUC$score)$AUC)
+      expect_equal(reference, curve_figures()[names(reference)], tolerance = 1e-12)
+    }
   }
 })
 
