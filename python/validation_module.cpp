@@ -85,6 +85,9 @@ py::dict ResultOf(const v::Result& r) {
   out["c_lower"] = r.cLower;
   out["c_upper"] = r.cUpper;
   out["c_se"] = r.cSe;
+  out["royston_d"] = r.royston.d;
+  out["royston_d_se"] = r.royston.se;
+  out["r2_d"] = r.royston.r2;
   out["auc"] = r.scores.auc;
   out["brier"] = r.scores.brier;
   out["ipa"] = r.scores.ipa;

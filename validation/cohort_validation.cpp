@@ -101,6 +101,7 @@ void SetCoxSlope(const Cohort& cohort, Result& result) {
   const CoxFit fit = CoxSlope(x, time, event);
   result.coxSlope = fit.beta;
   result.coxSlopeSe = fit.se;
+  result.royston = RoystonDOf(x, fit.beta, time, event);
 }
 
 void SetPoisson(const Cohort& cohort, const std::vector<std::vector<std::size_t>>& members,

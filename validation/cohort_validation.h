@@ -20,6 +20,7 @@
 #include "validation/nam_dagostino.h"
 #include "validation/poisson_calibration.h"
 #include "validation/quantile_groups.h"
+#include "validation/royston_d.h"
 
 namespace kvo::validation {
 
@@ -82,6 +83,8 @@ struct Result {
   // exact null value under this model; risks of exactly 0 or 1 left out of it, counted.
   double coxSlope = 0, coxSlopeSe = 0;
   std::size_t coxSlopeLeftOut = 0;
+  // Royston's D and R^2_D over the same rows and x as the Cox slope.
+  RoystonD royston;
   bool hasCurve = false;
   // Some died of another cause (event 2): the observed risks are Aalen-Johansen's, the Poisson
   // measures and the slopes treat those deaths as censoring (the net hazard).

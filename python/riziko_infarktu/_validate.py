@@ -49,6 +49,8 @@ class Validation:
       Med 2015); a NaN statistic has a NaN p-value.
     * ``c`` (``c_lower``, ``c_upper``, ``c_se``): Harrell's C as R's
       ``concordance(reverse = TRUE)``, with its infinitesimal-jackknife error.
+    * ``royston_d`` (``royston_d_se``), ``r2_d``: Royston's D and R^2_D over the same x and
+      rows as the Cox slope, as R's ``royston(coxph(...), ties = TRUE, adjust = FALSE)``.
     * ``auc``: the cumulative/dynamic AUC(h), cases those with the event by h weighted by
       1 / G(T-), controls those without it (followed beyond h, weighted by 1 / G(h), or dead of
       another cause by h, by 1 / G(T-)), ties in risk one half; ``brier``: the Brier score at h
@@ -101,6 +103,9 @@ class Validation:
     c_lower: float
     c_upper: float
     c_se: float
+    royston_d: float
+    royston_d_se: float
+    r2_d: float
     auc: float
     brier: float
     ipa: float

@@ -47,7 +47,9 @@ def test_agrees_with_r_glm_coxph_and_risk_regression(name):
     c = CURVE
     v = ri.validate(c["risk"], c["event"], c["time"], CURVE_FIGURES["horizon"], groups=2,
                     mu=c["mu"], sigma=c["sigma"])
-    assert getattr(v, name) == pytest.approx(CURVE_FIGURES[name], rel=1e-10, abs=1e-12)
+    # R's royston() fits its Cox model to coxph's default tolerance, about 1e-9.
+    rel = 1e-8 if name in ("royston_d", "r2_d") else 1e-10
+    assert getattr(v, name) == pytest.approx(CURVE_FIGURES[name], rel=rel, abs=1e-12)
 
 
 def test_takes_a_report_with_parameters():

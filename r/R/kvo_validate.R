@@ -41,7 +41,8 @@ kvo_validate <- function(risk, event, time, horizon, groups = 10, mu = NULL, sig
             "observed_lower", "observed_upper", "expected", "oe", "oe_lower", "oe_upper",
             "intercept", "citl", "citl_se", "slope", "slope_se", "cox_slope", "cox_slope_se",
             "cox_slope_left_out", "gof_chisq", "gof_df", "gof_p", "dn_chisq", "dn_df", "dn_p",
-            "c", "c_lower", "c_upper", "c_se", "auc", "brier", "ipa", "curve", "competing")
+            "c", "c_lower", "c_upper", "c_se", "royston_d", "royston_d_se", "r2_d", "auc", "brier",
+            "ipa", "curve", "competing")
   structure(c(result[keep], list(horizon = as.double(horizon), extend = extend, table = table)),
             class = "kvo_validation")
 }
@@ -76,6 +77,7 @@ print.kvo_validation <- function(x, digits = 3, ...) {
   test("Nam-D'Agostino", x$dn_chisq, x$dn_df, x$dn_p)
   cat(sprintf("Harrell's C %s (95 %% CI %s to %s), follow-up cut at the horizon\n", f(x$c),
               f(x$c_lower), f(x$c_upper)))
+  cat(sprintf("Royston's D %s, R2_D %s\n", ci(x$royston_d, x$royston_d_se), f(x$r2_d)))
   cat(sprintf("AUC at the horizon %s, Brier score %s, IPA %s\n", f(x$auc), f(x$brier),
               f(x$ipa)))
   invisible(x)

@@ -103,6 +103,11 @@ kvo_validate(risk, event, time, horizon, groups = 10, mu = NULL, sigma = NULL,
       censored at the time of another's event counts as having lived longer. Its standard
       error is \code{concordance}'s infinitesimal jackknife; the interval is
       \eqn{C \pm z\,se}. It takes \eqn{O(n \log n)} time.}
+    \item{Royston's D}{\code{royston_d} (\code{royston_d_se}) and \code{r2_d} are those of
+      \code{survival::royston(coxph(Surv(T, d) ~ x), ties = TRUE, adjust = FALSE)} over the
+      same \eqn{x} and people as the Cox slope: Blom's normal scores of the ranks of \eqn{x}
+      (tied values share the mean score of their positions), D = \eqn{\sqrt{8/\pi}} times
+      their Cox coefficient, \eqn{R^2_D = \beta^2 / (\pi^2/6 + \beta^2)}.}
     \item{AUC, Brier, IPA}{scored against each person's status at the horizon with inverse
       probability of censoring weights, as \code{riskRegression::Score(list(risk),
       Hist(time, event) ~ 1, times = h, cause = 1)}: \eqn{G} is the reverse Kaplan-Meier of the
@@ -136,7 +141,8 @@ kvo_validate(risk, event, time, horizon, groups = 10, mu = NULL, sigma = NULL,
   \code{slope}, \code{slope_se}, \code{cox_slope}, \code{cox_slope_se},
   \code{cox_slope_left_out}, \code{gof_chisq}, \code{gof_df}, \code{gof_p},
   \code{dn_chisq}, \code{dn_df}, \code{dn_p}, \code{c}, \code{c_lower}, \code{c_upper},
-  \code{c_se}, \code{auc}, \code{brier}, \code{ipa}, \code{curve} (whether \code{mu} and \code{sigma} were given),
+  \code{c_se}, \code{royston_d}, \code{royston_d_se}, \code{r2_d}, \code{auc},
+  \code{brier}, \code{ipa}, \code{curve} (whether \code{mu} and \code{sigma} were given),
   \code{competing} (whether some died of another cause),
   \code{horizon}, \code{extend} and \code{table}: a data frame with a row per group and the
   columns \code{group}, \code{n}, \code{events}, \code{expected}, \code{observed},

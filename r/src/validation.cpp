@@ -62,7 +62,7 @@ SEXP ResultList(const v::Result& r) {
   table.Add("observed_upper",
             GroupColumn(r.groups, [](const v::GroupRow& g) { return g.upperObserved; }));
   SEXP groups = PROTECT(table.Done());
-  NamedList out(41);
+  NamedList out(44);
   out.Add("fault", Rf_mkString(v::FaultName(r.fault)));
   out.Add("fault_row", static_cast<double>(r.faultRow) + 1);
   out.Add("dropped", static_cast<double>(r.droppedRisk));
@@ -97,6 +97,9 @@ SEXP ResultList(const v::Result& r) {
   out.Add("c_lower", r.cLower);
   out.Add("c_upper", r.cUpper);
   out.Add("c_se", r.cSe);
+  out.Add("royston_d", r.royston.d);
+  out.Add("royston_d_se", r.royston.se);
+  out.Add("r2_d", r.royston.r2);
   out.Add("auc", r.scores.auc);
   out.Add("brier", r.scores.brier);
   out.Add("ipa", r.scores.ipa);

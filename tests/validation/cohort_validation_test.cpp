@@ -108,6 +108,14 @@ TEST(HarrellC, IsOneHalfForEqualRisksAndOneForAPerfectOrder) {
   EXPECT_DOUBLE_EQ(HarrellC(std::vector<double>{0.1, 0.2, 0.3, 0.4}, time, event).c, 0);
 }
 
+TEST(NormalQuantile, AgreesWithRsQnorm) {
+  // qnorm(p) in R 4.2, in each of the algorithm's three ranges.
+  const double cases[][2] = {{1e-10, -6.3613409024040557}, {0.01, -2.3263478740408408},
+                             {0.3, -0.52440051270804067},  {0.5, 0},
+                             {0.975, 1.9599639845400536},  {1 - 1e-12, 7.0344869100478356}};
+  for (const auto& c : cases) EXPECT_NEAR(NormalQuantile(c[0]), c[1], 1e-15 * (1 + std::abs(c[1])));
+}
+
 struct TailCase {
   double chisq, df, tail;
 };

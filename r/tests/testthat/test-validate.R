@@ -313,6 +313,31 @@ test_that("AUC(h), the Brier score and IPA are riskRegression's Score, deaths co
   }
 })
 
+test_that("Royston's D and R2_D are survival's royston, ties and all", {
+  skip_if_not_installed("survival")
+  for (with_curve in c(TRUE, FALSE)) {
+    d <- curve_cohort()
+    h <- 10
+    v <- if (with_curve) {
+      kvo_validate(d$risk, d$event, d$time, h, groups = 2, mu = d$mu, sigma = d$sigma)
+    } else {
+      kvo_validate(pmax(round(d$risk, 2), 0.01), d$event, d$time, h, groups = 2)  # ties
+    }
+    x <- if (with_curve) {
+      log(2.7182819843292236) * (log(h) - d$mu) / d$sigma
+    } else {
+      log(-log(1 - pmax(round(d$risk, 2), 0.01)))
+    }
+    time <- pmin(d$time, h)
+    event <- as.integer(d$event == 1 & d$time <= h)
+    fit <- survival::coxph(survival::Surv(time, event) ~ x)
+    r <- survival::royston(fit, ties = TRUE, adjust = FALSE)
+    expect_equal(v$royston_d, unname(r["D"]), tolerance = 1e-8)
+    expect_equal(v$royston_d_se, unname(r["se(D)"]), tolerance = 1e-8)
+    expect_equal(v$r2_d, unname(r["R.D"]), tolerance = 1e-8)
+  }
+})
+
 test_that("a group whose risk reaches 1 gives a NaN p-value and a warning naming it", {
   risk <- rep(c(0.1, 0.5), each = 6)
   event <- c(1, 1, 1, 1, 1, 0, rep(1, 6))
