@@ -51,8 +51,8 @@ print.kvo_validation <- function(x, digits = 3, ...) {
   f <- function(v) sub("\\.$", "", formatC(v, digits = digits, format = "fg", flag = "#"))
   pct <- function(v) paste(f(100 * v), "%")
   ci <- function(estimate, se) {
-    sprintf("%s (95 %% CI %s to %s)", f(estimate), f(estimate - qnorm(0.975) * se),
-            f(estimate + qnorm(0.975) * se))
+    sprintf("%s (95 %% CI %s to %s)", f(estimate), f(estimate - stats::qnorm(0.975) * se),
+            f(estimate + stats::qnorm(0.975) * se))
   }
   test <- function(name, chisq, df, p) {
     cat(sprintf("%s chi-square %s on %d df, p = %s\n", name, f(chisq), as.integer(df),
