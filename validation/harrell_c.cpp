@@ -49,26 +49,6 @@ struct PairCounts {
   explicit PairCounts(std::size_t n) : concordant(n, 0), discordant(n, 0), tied(n, 0) {}
 };
 
-// [first, last) of `order` share one time.
-template <typename Visit>
-void ForEachTimeGroup(const std::vector<std::size_t>& order, std::span<const double> time,
-                      bool descending, Visit visit) {
-  const std::size_t n = order.size();
-  std::size_t first = 0;
-  std::vector<std::size_t> group;
-  while (first < n) {
-    std::size_t last = first;
-    const std::size_t at = descending ? n - 1 - first : first;
-    group.clear();
-    while (last < n && time[order[descending ? n - 1 - last : last]] == time[order[at]]) {
-      group.push_back(order[descending ? n - 1 - last : last]);
-      ++last;
-    }
-    visit(group);
-    first = last;
-  }
-}
-
 // Pairs in which the person has the earlier event: partners with a later time, or censored at
 // the same time (survival counts them as having lived longer).
 void CountAsEarlier(std::span<const double> time, std::span<const double> event,
