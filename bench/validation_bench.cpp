@@ -1,11 +1,14 @@
 // The validation statistics on cohorts of growing size: Harrell's C and the whole validation
-// should grow as n log n, so that a national registry takes seconds, not hours.
+// should grow as n log n, so that a national registry takes seconds, not hours. And the size of
+// the group tests: the share of cohorts drawn from the equation itself that each test rejects
+// at 5 %, printed as counters (a test that holds its size shows about 0.05).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "tests/validation/simulated_cohort.h"
 #include "validation/cohort_validation.h"
 
 namespace {
@@ -39,11 +42,44 @@ BENCHMARK(BM_HarrellC)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(be
 void BM_Validate(benchmark::State& state) {
   const Cohort c = MakeCohort(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(kvo::validation::Validate(c.risk, c.event, c.time, 10, 10));
+    benchmark::DoNotOptimize(kvo::validation::Validate(
+        {.risk = c.risk, .event = c.event, .time = c.time, .horizon = 10}, 10));
   }
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Validate)->RangeMultiplier(10)->Range(1000, 1000000)->Complexity(benchmark::oNLogN);
+
+// The validation with each person's curve (the Poisson measures too), on cohorts drawn from the
+// equation.
+void BM_ValidateWithCurve(benchmark::State& state) {
+  const auto c = kvo::validation::SimulateCohort(42, 1, static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(kvo::validation::Validate(c.At(10), 10));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ValidateWithCurve)
+    ->RangeMultiplier(10)
+    ->Range(1000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+// Rejection rates at 5 % over 2000 calibrated cohorts of 1500 people at horizon h (years).
+void BM_GroupTestSize(benchmark::State& state) {
+  const double horizon = static_cast<double>(state.range(0));
+  constexpr std::size_t kCohorts = 2000;
+  double poisson = 0, namDAgostino = 0;
+  for (auto _ : state) {
+    poisson = namDAgostino = 0;
+    for (std::size_t seed = 0; seed < kCohorts; ++seed) {
+      const auto cohort = kvo::validation::SimulateCohort(100000 + seed, 1, 1500, horizon);
+      const auto result = kvo::validation::Validate(cohort.At(horizon), 10);
+      poisson += result.gof.p < 0.05 ? 1 : 0;
+      namDAgostino += result.dn.p < 0.05 ? 1 : 0;
+    }
+  }
+  state.counters["poisson_size"] = poisson / kCohorts;
+  state.counters["nam_dagostino_size"] = namDAgostino / kCohorts;
+}
+BENCHMARK(BM_GroupTestSize)->Arg(4)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

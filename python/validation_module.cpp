@@ -52,8 +52,12 @@ py::dict ResultOf(const v::Result& r) {
   out["fault"] = v::FaultName(r.fault);
   out["fault_row"] = r.faultRow;
   out["dropped"] = r.droppedRisk;
+  out["curve"] = r.hasCurve;
+  out["competing"] = r.competing;
   out["n"] = r.overall.n;
   out["events"] = r.overall.events;
+  out["at_risk"] = r.atRisk;
+  out["censored_before"] = r.censoredBefore;
   out["observed"] = r.overall.risk;
   out["observed_lower"] = r.overall.lower;
   out["observed_upper"] = r.overall.upper;
@@ -61,41 +65,70 @@ py::dict ResultOf(const v::Result& r) {
   out["oe"] = r.oe;
   out["oe_lower"] = r.oeLower;
   out["oe_upper"] = r.oeUpper;
+  out["intercept"] = r.intercept;
+  out["citl"] = r.poisson.citl;
+  out["citl_se"] = r.poisson.citlSe;
+  out["slope"] = r.poisson.slope;
+  out["slope_se"] = r.poisson.slopeSe;
+  out["cox_slope"] = r.coxSlope;
+  out["cox_slope_se"] = r.coxSlopeSe;
+  out["cox_slope_left_out"] = r.coxSlopeLeftOut;
+  out["gof_chisq"] = r.gof.chisq;
+  out["gof_df"] = r.gof.df;
+  out["gof_p"] = r.gof.p;
+  out["gof_nan_group"] = r.gof.nanGroup;
+  out["dn_chisq"] = r.dn.chisq;
+  out["dn_df"] = r.dn.df;
+  out["dn_p"] = r.dn.p;
+  out["dn_nan_group"] = r.dn.nanGroup;
   out["c"] = r.c;
   out["c_lower"] = r.cLower;
   out["c_upper"] = r.cUpper;
   out["c_se"] = r.cSe;
-  out["dn_chisq"] = r.dnChisq;
-  out["dn_df"] = r.dnDf;
-  out["dn_p"] = r.dnP;
-  out["slope"] = r.slope;
-  out["slope_se"] = r.slopeSe;
-  out["intercept"] = r.intercept;
+  out["royston_d"] = r.royston.d;
+  out["royston_d_se"] = r.royston.se;
+  out["r2_d"] = r.royston.r2;
+  out["auc"] = r.scores.auc;
+  out["brier"] = r.scores.brier;
+  out["ipa"] = r.scores.ipa;
   out["few_events"] = r.overall.events < v::kFewEvents;
   out["table"] = TableOf(r.groups);
   return out;
 }
 
-// group is None for `count` quantile groups, else each row's group among `count`.
-py::dict Validate(
-    const Doubles& risk, const Doubles& event, const Doubles& time, double horizon,
-    std::optional<py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>> group,
-    std::size_t count) {
-  if (event.size() != risk.size() || time.size() != risk.size()) {
-    throw py::value_error("risk, event and time differ in length");
+using Groups = py::array_t<std::int64_t, py::array::c_style | py::array::forcecast>;
+
+// group is None for `count` quantile groups, else each row's group among `count` (any value
+// where the risk is missing); mu and sigma are None without the equation's curve.
+py::dict Validate(const Doubles& risk, const Doubles& event, const Doubles& time, double horizon,
+                  std::optional<Groups> group, std::size_t count, std::optional<Doubles> mu,
+                  std::optional<Doubles> sigma, bool extend) {
+  const auto n = risk.size();
+  if (event.size() != n || time.size() != n || (mu && mu->size() != n) ||
+      (sigma && sigma->size() != n) || mu.has_value() != sigma.has_value()) {
+    throw py::value_error("risk, event, time, mu and sigma differ in length");
+  }
+  v::Input input{.risk = SpanOf(risk),
+                 .event = SpanOf(event),
+                 .time = SpanOf(time),
+                 .horizon = horizon,
+                 .extend = extend};
+  if (mu) {
+    input.mu = SpanOf(*mu);
+    input.sigma = SpanOf(*sigma);
   }
   v::Result result;
   if (!group) {
     py::gil_scoped_release release;
-    result = v::Validate(SpanOf(risk), SpanOf(event), SpanOf(time), horizon, count);
+    result = v::Validate(input, count);
   } else {
-    if (group->size() != risk.size()) throw py::value_error("groups differ in length");
+    if (group->size() != n) throw py::value_error("groups differ in length");
     std::vector<std::size_t> groupOf(static_cast<std::size_t>(group->size()));
     for (std::size_t i = 0; i < groupOf.size(); ++i) {
       groupOf[i] = static_cast<std::size_t>(group->data()[i]);
     }
     py::gil_scoped_release release;
-    result = v::ValidateByGroup(SpanOf(risk), SpanOf(event), SpanOf(time), horizon, groupOf, count);
+    result = v::ValidateByGroup(input, groupOf, count);
   }
   return ResultOf(result);
 }
@@ -106,7 +139,8 @@ py::dict Validate(
 PYBIND11_MODULE(_validation, m) {
   m.doc() = "The validation statistics of riziko_infarktu's compiled core.";
   m.def("validate", &kvo::python::Validate, py::arg("risk"), py::arg("event"), py::arg("time"),
-        py::arg("horizon"), py::arg("group"), py::arg("count"));
+        py::arg("horizon"), py::arg("group"), py::arg("count"), py::arg("mu"), py::arg("sigma"),
+        py::arg("extend"));
   m.attr("FEW_EVENTS") = kvo::validation::kFewEvents;
   m.attr("VERSION") = KVO_VERSION;
 }

@@ -21,7 +21,7 @@ PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # the check look at the size of its files. The package carries fast_float's headers for
 # libraries without std::from_chars for a double.
 R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven r-cran-survival
-  r-cran-knitr r-cran-rmarkdown pandoc qpdf libfast-float-dev)
+  r-cran-rms r-cran-riskregression r-cran-knitr r-cran-rmarkdown pandoc qpdf libfast-float-dev)
 # To build the web page (scripts/web.sh): the core cross-built for wasm32-wasi, the fonts subset
 # to WOFF2; and to test it in a headless Chromium (axe-core comes from npm).
 WEB_PACKAGES=(g++ cmake ninja-build libcli11-dev python3 clang-22 lld-22 libc++-22-dev-wasm32

@@ -29,6 +29,45 @@ def _survival_figures():
 FIGURES = _survival_figures()
 
 
+def _curve_cohort():
+    """400 people drawn from the equation, with mu and sigma, and R's glm, coxph and
+    riskRegression figures."""
+    with open(CASES / "validation_curve_cohort.csv", newline="") as file:
+        rows = list(csv.DictReader(file))
+    with open(CASES / "validation_curve_reference.csv", newline="") as file:
+        figures = {row["name"]: float(row["value"]) for row in csv.DictReader(file)}
+    return {name: np.array([float(row[name]) for row in rows]) for name in rows[0]}, figures
+
+
+CURVE, CURVE_FIGURES = _curve_cohort()
+
+
+@pytest.mark.parametrize("name", [n for n in CURVE_FIGURES if n != "horizon"])
+def test_agrees_with_r_glm_coxph_and_risk_regression(name):
+    c = CURVE
+    v = ri.validate(c["risk"], c["event"], c["time"], CURVE_FIGURES["horizon"], groups=2,
+                    mu=c["mu"], sigma=c["sigma"])
+    # R's royston() fits its Cox model to coxph's default tolerance, about 1e-9.
+    rel = 1e-8 if name in ("royston_d", "r2_d") else 1e-10
+    assert getattr(v, name) == pytest.approx(CURVE_FIGURES[name], rel=rel, abs=1e-12)
+
+
+def test_takes_a_report_with_parameters():
+    r = ri.report(55, 1, 240, 45, 1, 130, 0, 0, horizons=[10], parameters=True)
+    arrays = {name: np.repeat(r[name], 40) for name in ("p10", "mu", "sigma")}
+    time, event = np.linspace(1, 12, 40), np.tile([0, 1], 20)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        v = ri.validate(ri.report(*[np.repeat(x, 40) for x in (55, 1, 240, 45, 1, 130, 0, 0)],
+                                  horizons=[10], parameters=True), event, time, 10, groups=1)
+        w = ri.validate(arrays["p10"], event, time, 10, groups=1, mu=arrays["mu"],
+                        sigma=arrays["sigma"])
+    assert v.curve and v.citl == w.citl and v.gof_chisq == w.gof_chisq
+    with pytest.raises(ValueError, match=r"risk: the report has no column p7; make it with "
+                                         r"horizons=\[7\]"):
+        ri.validate(r, [1], [8.0], 7)
+
+
 @pytest.mark.parametrize("name", [n for n in FIGURES if n != "horizon"])
 def test_agrees_with_r_survival(name):
     d = _cohort()
@@ -78,7 +117,7 @@ def test_plot_draws_the_groups_and_the_diagonal(tmp_path):
 
 def test_works_without_pandas_and_matplotlib_until_asked():
     code = ("import sys; import riziko_infarktu as ri; "
-            "v = ri.validate([0.1, 0.2, 0.3, 0.4] * 10, [1, 0] * 20, [3.0] * 40, 5, groups=2); "
+            "v = ri.validate([0.1, 0.2, 0.3, 0.4] * 10, [1, 0] * 20, [3.0] * 40, 3, groups=2); "
             "assert 'pandas' not in sys.modules and 'matplotlib' not in sys.modules, "
             "sorted(m for m in sys.modules if m.startswith(('pandas', 'matplotlib')))")
     subprocess.run([sys.executable, "-c", code], check=True)
@@ -90,10 +129,10 @@ ROW = np.arange(80)
 BAD = [
     ("risk above 1", dict(risk=np.where(ROW == 2, 1.5, R)), ValueError,
      "risk must be a fraction from 0 to 1; row 3 is 1.5"),
-    ("event 2", dict(event=np.where(ROW == 1, 2, E)), ValueError,
-     "event must be 0 or 1; row 2 is 2"),
+    ("event 3", dict(event=np.where(ROW == 1, 3, E)), ValueError,
+     "event must be 0, 1 or 2 .death from another cause.; row 2 is 3"),
     ("missing event", dict(event=np.where(ROW == 1, np.nan, E)), ValueError,
-     "event must be 0 or 1; row 2 is nan"),
+     "event must be 0, 1 or 2 .death from another cause.; row 2 is nan"),
     ("negative time", dict(time=np.where(ROW == 3, -1, T)), ValueError,
      "time must not be negative; row 4 is -1"),
     ("missing time", dict(time=np.where(ROW == 3, np.nan, T)), ValueError,
@@ -106,9 +145,20 @@ BAD = [
     ("more groups than people", dict(groups=81), ValueError, "groups: 81 groups for 80 people"),
     ("labels of another length", dict(groups=[1, 2] * 20), ValueError, "groups has 40 labels"),
     ("a missing label", dict(groups=np.where(ROW == 5, np.nan, 1.0)), ValueError,
-     "groups has a missing label in row 6"),
+     "groups has a missing label in row 6, which has a risk"),
     ("risk as text", dict(risk=R.astype(str)), TypeError, "risk must be numbers"),
     ("no risk at all", dict(risk=np.full(80, np.nan)), ValueError, "risk is missing in every row"),
+    ("horizon beyond follow-up", dict(horizon=50), ValueError,
+     "horizon: nobody is followed up to 50 years"),
+    ("extend as text", dict(extend="yes"), TypeError, "extend must be True or False"),
+    ("mu without sigma", dict(mu=R + 5), ValueError, "mu and sigma go together"),
+    ("a missing sigma", dict(mu=R + 5, sigma=np.where(ROW == 6, np.nan, R)), ValueError,
+     "row 7 has mu"),
+    ("an event at time 0 with the curve",
+     dict(event=np.where(ROW == 5, 1, E), time=np.where(ROW == 5, 0, T), mu=R + 5, sigma=R),
+     ValueError, "event: row 6 has an event at time 0"),
+    ("timedelta times", dict(time=(T * 365).astype("timedelta64[D]")), TypeError,
+     "time must be numbers"),
 ]
 
 
@@ -136,9 +186,39 @@ def test_warnings_count_and_name_the_argument():
         ri.validate(R, (ROW < 5).astype(float), T, 5)
     texts = [str(w.message) for w in caught]
     assert any(t.startswith("event: only 5 events up to the horizon") for t in texts), texts
-    assert any(t.startswith("groups: too few events") for t in texts), texts
-    with pytest.warns(UserWarning, match="no calibration slope"):
-        assert math.isnan(ri.validate(np.where(ROW == 0, 0.0, R), E, T, 5, groups=4).slope)
+    with pytest.warns(UserWarning, match="2 risks of exactly 0 or 1 are left out of the Cox"):
+        v = ri.validate(np.where(ROW < 2, ROW * 1.0, R), E, T, 5, groups=4)
+    assert math.isfinite(v.cox_slope) and v.cox_slope_left_out == 2
+    # Without mu and sigma the measures that need the whole curve are NaN.
+    assert math.isnan(v.slope) and math.isnan(v.citl) and math.isnan(v.gof_p)
+
+
+def test_a_group_whose_risk_reaches_one_has_a_nan_p_value_named():
+    risk = np.repeat([0.1, 0.5], 6)
+    event = np.array([1, 1, 1, 1, 1, 0] + [1] * 6)
+    with pytest.warns(UserWarning, match="Nam-D'Agostino test has no value .p = NaN.: the group "
+                                         "'high'"):
+        v = ri.validate(risk, event, np.arange(1.0, 13), 12, groups=np.repeat(["low", "high"], 6))
+    assert math.isnan(v.dn_p)
+
+
+def test_extend_answers_a_horizon_beyond_follow_up_with_the_last_risk():
+    v = ri.validate(R, E, T, 50, extend=True)
+    assert v.at_risk == 0 and v.extend
+    assert v.observed == ri.validate(R, E, T, float(T.max())).observed
+
+
+def test_pandas_times_and_groups():
+    pd = pytest.importorskip("pandas")
+    days = pd.Series(pd.to_timedelta(T * 365, unit="D"))
+    for times in (days, pd.Timestamp("2000-01-01") + days):
+        with pytest.raises(TypeError, match="time must be numbers of years, not"):
+            ri.validate(R, E, times, 5)
+    # pd.qcut leaves a label missing exactly where the risk is: those rows are left out.
+    risk = pd.Series(np.where(ROW < 2, np.nan, R))
+    with pytest.warns(UserWarning, match="risk is missing in 2 rows"):
+        v = ri.validate(risk, E, T, 5, groups=pd.qcut(risk, 4))
+    assert v.n == 78 and len(v.table["n"]) == 4
 
 
 def test_without_events_oe_is_zero_from_zero():

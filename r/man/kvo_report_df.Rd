@@ -33,13 +33,13 @@ kvo_report_df(data, columns = c(), set = c(), id = NULL, ...)
 }
 \seealso{\code{\link{kvo_report}}}
 \examples{
-# Column names of the Framingham teaching data; no LVH column; cholesterol in mmol/l.
+# Column names of the Framingham teaching data; no LVH column; cholesterol in mg/dl.
 frm <- data.frame(RANDID = c(2448, 9428, 10552), SEX = c(1, 1, 2), AGE = c(39, 48, 61),
-                  TOTCHOL = c(5.4, 6.3, 5.8), HDLC = c(1.2, NA, 1.1),
+                  TOTCHOL = c(195, 250, 225), HDLC = c(45, NA, 52),
                   SYSBP = c(106, 127.5, 150), CURSMOKE = c(0, 1, 1), DIABETES = 0)
 kvo_report_df(frm, columns = c(tc = "TOTCHOL", hdl = "HDLC", sbp = "SYSBP",
                                smoking = "CURSMOKE"),
-              set = c(lvh = 0), id = "RANDID", chol_unit = "mmol/l")
+              set = c(lvh = 0), id = "RANDID")
 
 # The window's default inputs, with their own column names.
 defaults <- data.frame(age = 55, sex = 1, tc = 240, hdl = 45, smoking = 1, sbp = 130,

@@ -399,7 +399,8 @@ SEXP kvo_find_column(SEXP headers, SEXP wanted) {
 }
 
 // The validation statistics, in validation.cpp.
-SEXP kvo_validate(SEXP risk, SEXP event, SEXP time, SEXP horizon, SEXP group, SEXP count);
+SEXP kvo_validate(SEXP risk, SEXP event, SEXP time, SEXP horizon, SEXP group, SEXP count, SEXP mu,
+                  SEXP sigma, SEXP extend);
 // The threads a call may use at most.
 SEXP kvo_max_threads() {
   BEGIN_CPP11
@@ -457,7 +458,7 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_input_names", reinterpret_cast<DL_FUNC>(&kvo_input_names), 0},
     {"kvo_plan_columns", reinterpret_cast<DL_FUNC>(&kvo_plan_columns), 4},
     {"kvo_find_column", reinterpret_cast<DL_FUNC>(&kvo_find_column), 2},
-    {"kvo_validate", reinterpret_cast<DL_FUNC>(&kvo_validate), 6},
+    {"kvo_validate", reinterpret_cast<DL_FUNC>(&kvo_validate), 9},
     {"kvo_max_threads", reinterpret_cast<DL_FUNC>(&kvo_max_threads), 0},
     {"kvo_horizon_names", reinterpret_cast<DL_FUNC>(&kvo_horizon_names), 1},
     {"kvo_horizons_outside_fit", reinterpret_cast<DL_FUNC>(&kvo_horizons_outside_fit), 1},

@@ -62,12 +62,14 @@ SEXP ResultList(const v::Result& r) {
   table.Add("observed_upper",
             GroupColumn(r.groups, [](const v::GroupRow& g) { return g.upperObserved; }));
   SEXP groups = PROTECT(table.Done());
-  NamedList out(24);
+  NamedList out(44);
   out.Add("fault", Rf_mkString(v::FaultName(r.fault)));
   out.Add("fault_row", static_cast<double>(r.faultRow) + 1);
   out.Add("dropped", static_cast<double>(r.droppedRisk));
   out.Add("n", static_cast<double>(r.overall.n));
   out.Add("events", static_cast<double>(r.overall.events));
+  out.Add("at_risk", static_cast<double>(r.atRisk));
+  out.Add("censored_before", static_cast<double>(r.censoredBefore));
   out.Add("observed", r.overall.risk);
   out.Add("observed_lower", r.overall.lower);
   out.Add("observed_upper", r.overall.upper);
@@ -75,16 +77,34 @@ SEXP ResultList(const v::Result& r) {
   out.Add("oe", r.oe);
   out.Add("oe_lower", r.oeLower);
   out.Add("oe_upper", r.oeUpper);
+  out.Add("intercept", r.intercept);
+  out.Add("citl", r.poisson.citl);
+  out.Add("citl_se", r.poisson.citlSe);
+  out.Add("slope", r.poisson.slope);
+  out.Add("slope_se", r.poisson.slopeSe);
+  out.Add("cox_slope", r.coxSlope);
+  out.Add("cox_slope_se", r.coxSlopeSe);
+  out.Add("cox_slope_left_out", static_cast<double>(r.coxSlopeLeftOut));
+  out.Add("gof_chisq", r.gof.chisq);
+  out.Add("gof_df", static_cast<double>(r.gof.df));
+  out.Add("gof_p", r.gof.p);
+  out.Add("gof_nan_group", static_cast<double>(r.gof.nanGroup) + 1);
+  out.Add("dn_chisq", r.dn.chisq);
+  out.Add("dn_df", static_cast<double>(r.dn.df));
+  out.Add("dn_p", r.dn.p);
+  out.Add("dn_nan_group", static_cast<double>(r.dn.nanGroup) + 1);
   out.Add("c", r.c);
   out.Add("c_lower", r.cLower);
   out.Add("c_upper", r.cUpper);
   out.Add("c_se", r.cSe);
-  out.Add("dn_chisq", r.dnChisq);
-  out.Add("dn_df", static_cast<double>(r.dnDf));
-  out.Add("dn_p", r.dnP);
-  out.Add("slope", r.slope);
-  out.Add("slope_se", r.slopeSe);
-  out.Add("intercept", r.intercept);
+  out.Add("royston_d", r.royston.d);
+  out.Add("royston_d_se", r.royston.se);
+  out.Add("r2_d", r.royston.r2);
+  out.Add("auc", r.scores.auc);
+  out.Add("brier", r.scores.brier);
+  out.Add("ipa", r.scores.ipa);
+  out.Add("curve", Rf_ScalarLogical(r.hasCurve));
+  out.Add("competing", Rf_ScalarLogical(r.competing));
   out.Add("few_events", Rf_ScalarLogical(r.overall.events < v::kFewEvents));
   out.Add("table", groups);
   SEXP list = out.Done();
@@ -96,22 +116,34 @@ SEXP ResultList(const v::Result& r) {
 
 extern "C" {
 
-// risk, event and time are doubles of one length; group is NULL for `count` quantile groups,
-// else the 0-based group of each row among `count`.
-SEXP kvo_validate(SEXP risk, SEXP event, SEXP time, SEXP horizon, SEXP group, SEXP count) {
+// risk, event and time are doubles of one length, and mu and sigma too or NULL without the
+// equation's curve; group is NULL for `count` quantile groups, else the 0-based group of each
+// row among `count` (any value where the risk is missing).
+SEXP kvo_validate(SEXP risk, SEXP event, SEXP time, SEXP horizon, SEXP group, SEXP count, SEXP mu,
+                  SEXP sigma, SEXP extend) {
   v::Result result;
   std::string failure;
   try {
+    v::Input input{.risk = DoublesOf(risk),
+                   .event = DoublesOf(event),
+                   .time = DoublesOf(time),
+                   .horizon = Rf_asReal(horizon),
+                   .extend = Rf_asLogical(extend) == TRUE};
+    if (!Rf_isNull(mu)) {
+      input.mu = DoublesOf(mu);
+      input.sigma = DoublesOf(sigma);
+    }
     const auto groupCount = static_cast<std::size_t>(Rf_asReal(count));
     if (Rf_isNull(group)) {
-      result = v::Validate(DoublesOf(risk), DoublesOf(event), DoublesOf(time), Rf_asReal(horizon),
-                           groupCount);
+      result = v::Validate(input, groupCount);
     } else {
       const std::size_t n = static_cast<std::size_t>(Rf_xlength(group));
       std::vector<std::size_t> groupOf(n);
-      for (std::size_t i = 0; i < n; ++i) groupOf[i] = static_cast<std::size_t>(INTEGER(group)[i]);
-      result = v::ValidateByGroup(DoublesOf(risk), DoublesOf(event), DoublesOf(time),
-                                  Rf_asReal(horizon), groupOf, groupCount);
+      for (std::size_t i = 0; i < n; ++i) {
+        const int g = INTEGER(group)[i];
+        groupOf[i] = g == NA_INTEGER ? groupCount : static_cast<std::size_t>(g);
+      }
+      result = v::ValidateByGroup(input, groupOf, groupCount);
     }
   } catch (const std::exception& e) {
     failure = e.what();
