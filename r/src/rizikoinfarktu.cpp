@@ -29,6 +29,7 @@
 #include "model/column_plan.h"
 #include "model/folded_text.h"
 #include "model/report_row.h"
+#include "model/sex_codes.h"
 #include "model/risk_report.h"
 #include "parallel/row_driver.h"
 

@@ -1,5 +1,7 @@
 // One row from eight numbers: the status that every front end writes, and the window's numbers.
+#include "model/cell_text.h"
 #include "model/report_row.h"
+#include "model/sex_codes.h"
 
 #include <gtest/gtest.h>
 
