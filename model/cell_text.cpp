@@ -16,10 +16,6 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   });
 }
 
-bool IsYesNo(InputField field) {
-  return field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
-}
-
 }  // namespace
 
 bool IsMissingText(std::string_view cell, std::span<const std::string> moreMissing) {

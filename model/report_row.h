@@ -48,8 +48,7 @@ inline StatusCode ReadInput(InputField field, double value, const InputRules& ru
   if (std::isnan(value)) return FieldStatus(StatusKind::Missing, field);
   const bool cholesterol = field == InputField::Chol || field == InputField::HDL;
   if (rules.cholUnit == CholUnit::MmolPerL && cholesterol) value *= kMgPerDlPerMmol;
-  const bool yesNo =
-      field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
+  const bool yesNo = IsYesNo(field);
   // A code is a whole number: a sex of 1.5 or a smoking of 0.6 is no code, not a rounded one.
   const bool coded = yesNo || field == InputField::Gender;
   if (coded && !rules.windowRules && value != std::trunc(value)) {
