@@ -340,6 +340,13 @@ PYBIND11_MODULE(_core, m) {
   m.attr("MAX_THREADS") = kvo::kMaxThreads;
   m.attr("REPORT_HORIZONS") = py::tuple(py::cast(kvo::kReportHorizons));
   m.attr("ROW_WARNING_NAMES") = TupleOf(kvo::kRowWarningNames);
+  m.attr("CHOL_UNIT_NAMES") = TupleOf(kvo::kCholUnitNames);
+  // Every spelling of a unit taken, with True for mmol/l.
+  py::dict cholUnits;
+  for (const kvo::CholUnitSpelling& spelling : kvo::kCholUnitSpellings) {
+    cholUnits[py::str(std::string(spelling.text))] = spelling.unit == kvo::CholUnit::MmolPerL;
+  }
+  m.attr("CHOL_UNITS") = cholUnits;
   m.def("report", &Report, py::arg("inputs"), py::arg("status"), py::arg("values"), py::arg("mmol"),
         py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"), py::arg("threads"),
         py::arg("horizons"), py::arg("horizon_values"), py::arg("mu"), py::arg("sigma"));

@@ -82,7 +82,6 @@ class InputWarning(UserWarning):
 _ADVICE = {"chol_looks_mmol": "; if the data give cholesterol in mmol/l, use chol_unit=\"mmol/l\"",
            "chol_looks_mg_dl": "; if the data give cholesterol in mg/dl, leave chol_unit at \"mg/dl\""}
 
-_CHOL_UNITS = {"mg/dl": False, "mg": False, "mmol/l": True, "mmol": True}
 # Dtypes read in place; any other numeric dtype is converted to float64 first.
 _READ_IN_PLACE = {"f8", "f4", "i1", "i2", "i4", "i8", "u1", "u2", "u4", "u8", "b1"}
 
@@ -240,8 +239,9 @@ def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarr
 
 
 def _options(chol_unit: str, window_rules: bool, sex_codes):
-    if not isinstance(chol_unit, str) or chol_unit not in _CHOL_UNITS:
-        raise ValueError(f"chol_unit: expected 'mg/dl' or 'mmol/l', got {chol_unit!r}")
+    if not isinstance(chol_unit, str) or chol_unit not in _core.CHOL_UNITS:
+        names = " or ".join(map(repr, _core.CHOL_UNIT_NAMES))
+        raise ValueError(f"chol_unit: expected {names}, got {chol_unit!r}")
     if not isinstance(window_rules, (bool, np.bool_)):
         # A string such as "no" would be true: only a bool says which rules are meant.
         raise TypeError(f"window_rules: expected True or False, got {window_rules!r}")
@@ -252,7 +252,7 @@ def _options(chol_unit: str, window_rules: bool, sex_codes):
     for code in (male, female):
         if not isinstance(code, (str, int, float, np.integer, np.floating)) or isinstance(code, bool):
             raise ValueError(f"sex_codes: expected numbers or strings, got {sex_codes!r}")
-    return _CHOL_UNITS[chol_unit], bool(window_rules), _core.sex_codes(male, female)
+    return _core.CHOL_UNITS[chol_unit], bool(window_rules), _core.sex_codes(male, female)
 
 
 def _labels(value) -> tuple[list, np.ndarray] | None:

@@ -2,12 +2,12 @@
 # compiled core in one call. Every reading rule, status and value is the core's.
 
 kvo_report <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
-                       chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+                       chol_unit = "mg/dl", window_rules = FALSE,
                        sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
                        parameters = FALSE) {
   inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
                  diabetes = diabetes, lvh = lvh)
-  rules <- input_rules(match.arg(chol_unit), window_rules, sex_codes)
+  rules <- input_rules(chol_unit, window_rules, sex_codes)
   report_rows(inputs, sprintf("`%s`", names(inputs)), rules, report_columns(horizons, parameters))
 }
 
@@ -26,11 +26,11 @@ kvo_report_df <- function(data, columns = c(), set = c(), id = NULL, ...) {
 }
 
 kvo_texts <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
-                      chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+                      chol_unit = "mg/dl", window_rules = FALSE,
                       sex_codes = c(1, 2), dec = c(",", ".")) {
   inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
                  diabetes = diabetes, lvh = lvh)
-  rules <- input_rules(match.arg(chol_unit), window_rules, sex_codes)
+  rules <- input_rules(chol_unit, window_rules, sex_codes)
   columns <- input_columns(inputs, sprintf("`%s`", names(inputs)), rules)
   new_data_frame(.Call(C_kvo_text_rows, columns$values, columns$rows, columns$rules,
                        match.arg(dec)), columns$rows)
@@ -124,10 +124,10 @@ report_threads <- function() {
 }
 
 # The reading options and the report's columns that kvo_report_df() passes on through `...`.
-report_options <- function(chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+report_options <- function(chol_unit = "mg/dl", window_rules = FALSE,
                            sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
                            parameters = FALSE) {
-  list(rules = input_rules(match.arg(chol_unit), window_rules, sex_codes),
+  list(rules = input_rules(chol_unit, window_rules, sex_codes),
        columns = report_columns(horizons, parameters))
 }
 
@@ -235,11 +235,25 @@ input_rules <- function(chol_unit, window_rules, sex_codes) {
     stop(sprintf("`sex_codes` %s: %s; %s", paste(format(sex_codes), collapse = ", "), codes,
                  expected), call. = FALSE)
   }
-  list(mmol = chol_unit == "mmol/l", window_rules = window_rules, male = codes$male,
+  list(mmol = chol_unit_mmol(chol_unit), window_rules = window_rules, male = codes$male,
        female = codes$female, codes = codes, sex_codes = sex_codes)
 }
 
 input_names <- function() .Call(C_kvo_input_names)
+
+# TRUE for mmol/l, by the core's names and their aliases ("mg", "mmol"); R's partial matching of
+# the names kept, as match.arg() took them before.
+chol_unit_mmol <- function(chol_unit) {
+  units <- .Call(C_kvo_chol_units)
+  if (is.character(chol_unit) && length(chol_unit) == 1L && !is.na(chol_unit)) {
+    mmol <- units$mmol[chol_unit]
+    if (is.na(mmol)) mmol <- units$mmol[units$names[pmatch(chol_unit, units$names)]]
+    if (!is.na(mmol)) return(unname(mmol))
+  }
+  stop(sprintf("`chol_unit` should be one of %s, not %s",
+               paste0("\"", names(units$mmol), "\"", collapse = ", "), deparse(chol_unit)),
+       call. = FALSE)
+}
 
 # The headers of `data`, for a message about a column it lacks.
 headers_found <- function(data) {

@@ -10,7 +10,7 @@
 }
 \usage{
 kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
-           chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+           chol_unit = "mg/dl", window_rules = FALSE,
            sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
            parameters = FALSE)
 }
@@ -21,8 +21,8 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
   \item{smoking, diabetes, lvh}{0 or 1 (or \code{FALSE}/\code{TRUE}): smoking, diabetes, left
     ventricular hypertrophy on the ECG.}
   \item{sbp}{systolic blood pressure in mm Hg.}
-  \item{chol_unit}{\code{"mg/dl"}, the equation's unit, or \code{"mmol/l"}: then \code{tc}
-    and \code{hdl} are multiplied by 38.67 first.}
+  \item{chol_unit}{\code{"mg/dl"} (or \code{"mg"}), the equation's unit, or \code{"mmol/l"}
+    (or \code{"mmol"}): then \code{tc} and \code{hdl} are multiplied by 38.67 first.}
   \item{window_rules}{\code{FALSE}: sex must be one of \code{sex_codes} and the yes/no inputs
     0 or 1. \code{TRUE}: any integer is taken as the window takes it (every sex code but the
     male one gives the female form of the equation).}

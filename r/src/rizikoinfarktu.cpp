@@ -360,6 +360,29 @@ SEXP kvo_input_names() {
   END_CPP11
 }
 
+// The cholesterol units: list(names = c("mg/dl", "mmol/l"), mmol = a logical named by every
+// spelling taken, TRUE for mmol/l).
+SEXP kvo_chol_units() {
+  BEGIN_CPP11
+  cpp11::writable::strings names(static_cast<R_xlen_t>(kvo::kCholUnitNames.size()));
+  for (std::size_t i = 0; i < kvo::kCholUnitNames.size(); ++i) {
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(i), Utf8(kvo::kCholUnitNames[i]));
+  }
+  const auto count = static_cast<R_xlen_t>(kvo::kCholUnitSpellings.size());
+  cpp11::writable::logicals mmol(count);
+  cpp11::writable::strings spellings(count);
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const kvo::CholUnitSpelling& spelling = kvo::kCholUnitSpellings[static_cast<std::size_t>(i)];
+    SET_STRING_ELT(spellings, i, Utf8(spelling.text));
+    mmol[i] = spelling.unit == kvo::CholUnit::MmolPerL ? TRUE : FALSE;
+  }
+  mmol.attr("names") = spellings;
+  cpp11::writable::list units({names, mmol});
+  units.names() = {"names", "mmol"};
+  return units;
+  END_CPP11
+}
+
 // Where each input comes from: list(ok = TRUE, column, set), 1-based, NA where the other
 // gives it; or list(ok = FALSE, fault, name, by_set, input).
 SEXP kvo_plan_columns(SEXP headers, SEXP mappedInputs, SEXP mappedHeaders, SEXP setNames) {
@@ -456,6 +479,7 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_infarct_age_rows", reinterpret_cast<DL_FUNC>(&kvo_infarct_age_rows), 3},
     {"kvo_input_status", reinterpret_cast<DL_FUNC>(&kvo_input_status), 3},
     {"kvo_input_names", reinterpret_cast<DL_FUNC>(&kvo_input_names), 0},
+    {"kvo_chol_units", reinterpret_cast<DL_FUNC>(&kvo_chol_units), 0},
     {"kvo_plan_columns", reinterpret_cast<DL_FUNC>(&kvo_plan_columns), 4},
     {"kvo_find_column", reinterpret_cast<DL_FUNC>(&kvo_find_column), 2},
     {"kvo_validate", reinterpret_cast<DL_FUNC>(&kvo_validate), 6},

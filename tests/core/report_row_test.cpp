@@ -50,7 +50,7 @@ std::pair<Row, InputRules> CaseInputs(const test::CaseRow& c) {
   }
   const InputRules rules =
       Rules(c.at("window_rules") == "TRUE",
-            c.at("chol_unit") == "mmol/l" ? CholUnit::MmolPerL : CholUnit::MgPerDl,
+            CholUnitNamed(c.at("chol_unit")).value(),
             CaseNumber(c.at("male_code")), CaseNumber(c.at("female_code")));
   return {row, rules};
 }
