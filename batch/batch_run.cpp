@@ -92,6 +92,8 @@ int Run(const Options& options) {
     std::fprintf(stderr, "%s\n", SummaryLine(counts, rules.layout.columnCount).c_str());
   if (!options.noWarnings) {
     for (const std::string& line : WarningLines(counts)) PrintLine(line);
+    const std::string spanning = SpanningLine(input.SpanningRecords(), input.SpanningCount());
+    if (!spanning.empty()) PrintLine(spanning);
   }
   return AnyNotOk(counts) ? kSomeNotOk : kAllOk;
 }
