@@ -220,6 +220,12 @@ std::vector<std::string> InputReader::ReadHeader() {
   return {fields_.begin(), fields_.end()};
 }
 
+void InputReader::SkipFirstLine() {
+  Start();
+  SkipPastLineBreak();
+  ++line_;
+}
+
 void InputReader::SkipPastLineBreak() {
   for (;;) {
     const std::size_t end = buffer_.find('\n', begin_);

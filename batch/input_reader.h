@@ -82,6 +82,8 @@ class InputReader {
   // The first line as far as it has been read, to choose the delimiter from.
   std::string_view PeekFirstLine();
   void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
+  // Passes over the first line, counting it: Excel's "sep=;" line, which is no header.
+  void SkipFirstLine();
 
   // Reads and splits the header record; from then on a record that spans lines must have as
   // many fields. Throws InputError for none, a malformed one or one over kMaxRecordBytes.

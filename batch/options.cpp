@@ -80,7 +80,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                    ("Read only the point as the decimal separator, whatever the delimiter"));
   decimalComma->excludes(decimalPoint);
   app.add_option("--encoding", encoding,
-                 "The input's encoding: utf-8 or windows-1250 (default: utf-8, or windows-1250 "
+                 "The input's encoding: utf-8, windows-1250, iso-8859-2, latin1 or windows-1252 "
+                 "(default: utf-8, or windows-1250 "
                  "when the header and the 64 KiB after it are not valid UTF-8; UTF-16 with a "
                  "byte-order mark is read as such). The output is UTF-8")
       ->type_name("ENC");
@@ -154,7 +155,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     options.encoding = EncodingNamed(encoding);
     if (!options.encoding) {
       std::cerr << "riziko-infarktu-batch: --encoding " << EscapeControls(encoding)
-                << ": expected utf-8 or windows-1250\n";
+                << ": expected utf-8, windows-1250, iso-8859-2, latin1 or windows-1252\n";
       return kUsageExit;
     }
   }
