@@ -263,6 +263,7 @@ py::dict PlanColumnsOf(const std::vector<std::string>& headers,
     result["name"] = error.name;
     result["by_set"] = error.bySet;
     result["input"] = std::string(kInputNames[static_cast<std::size_t>(error.field)]);
+    result["first_input"] = std::string(kInputNames[static_cast<std::size_t>(error.firstField)]);
     return result;
   }
   result["column"] = plan->column;

@@ -43,6 +43,9 @@ def _plan(headers: list[str], columns, set) -> dict:
     if fault == "no_column":
         raise KeyError(f"no column {name!r} for {input} (map it with columns={{{input!r}: "
                        f"HEADER}} or give it with set={{{input!r}: VALUE}}); {_found(headers)}")
+    if fault == "column_for_two":
+        raise KeyError(f"columns: the column {name!r} would feed both {plan['first_input']} and "
+                       f"{input}; give each input its own column")
     raise KeyError(f"the frame has the column {name!r} twice; {_found(headers)}")
 
 

@@ -65,7 +65,9 @@ def test_an_id_named_like_a_result_column_is_refused():
 @pytest.mark.parametrize("kwargs, columns, message", [
     (dict(), ["AGE", "SEX"], r"no column 'tc' for tc .*the frame has 'AGE', 'SEX'"),
     (dict(columns={"tc": "TOTCHOL"}), ["age", "sex", "tc"], r"no column 'TOTCHOL' for tc"),
-    (dict(), ["age", "Age"], r"the frame has the column 'age' twice"),
+    (dict(), ["Age", "AGE"], r"the frame has the column 'age' twice"),
+    (dict(columns={"tc": "x", "hdl": "x"}), ["age", "sex", "x"],
+     r"columns: the column 'x' would feed both tc and hdl"),
     (dict(set={"age": 50}), ["age"], r"set=\{'age': 50\}: the frame has a column 'age' too"),
     (dict(columns={"age": "x"}, set={"AGE": 50}), ["x"], r"age is given twice"),
     (dict(columns={"weight": "x"}), ["x"], r"unknown input name 'weight'"),

@@ -308,7 +308,9 @@ plan_message <- function(plan, data, set) {
     no_column = sprintf(paste0("no column '%s' for %s (map it with columns = c(%s = \"HEADER\")",
                                " or give it with set = c(%s = VALUE)); %s"),
                         plan$name, plan$input, plan$input, plan$input, headers_found(data)),
-    column_twice = sprintf("data has the column '%s' twice", plan$name))
+    column_twice = sprintf("data has the column '%s' twice", plan$name),
+    column_for_two = sprintf("`columns`: the column '%s' would feed both %s and %s; give each input its own column",
+                             plan$name, plan$first_input, plan$input))
 }
 
 # A `set` value serves every row; one that the rules refuse is the caller's mistake.

@@ -230,8 +230,9 @@ SEXP PlanFaultList(const kvo::PlanError& error) {
       {cpp11::as_sexp(false), cpp11::as_sexp(std::string(kvo::PlanFaultName(error.fault))),
        cpp11::as_sexp(error.name), cpp11::as_sexp(error.bySet),
        cpp11::as_sexp(std::string(kvo::kInputNames[static_cast<std::size_t>(error.field)])),
-       cpp11::as_sexp(error.setEntry ? static_cast<int>(*error.setEntry) + 1 : NA_INTEGER)});
-  fault.names() = {"ok", "fault", "name", "by_set", "input", "set_entry"};
+       cpp11::as_sexp(error.setEntry ? static_cast<int>(*error.setEntry) + 1 : NA_INTEGER),
+       cpp11::as_sexp(std::string(kvo::kInputNames[static_cast<std::size_t>(error.firstField)]))});
+  fault.names() = {"ok", "fault", "name", "by_set", "input", "set_entry", "first_input"};
   return fault;
 }
 

@@ -54,6 +54,8 @@ expect "a stray quote" 1 '^4 rows: 3 ok, 1 not ok \(malformed 1' "$tool" --id id
 printf 'note,%s\n"two\nlines",50,1,200,40,0,120,0,0\n' "$header" >"$dir/spanning.csv"
 expect "a quoted line break" 0 '^riziko-infarktu-batch: notice: 1 record spans lines, read as quoted line breaks: record 1 spans lines 2-3$' \
   "$tool" -q "$dir/spanning.csv"
+expect "one column for two inputs" 2 "the column 'tc' would feed both tc and hdl" \
+  "$tool" --column hdl=tc "$dir/ok.csv"
 
 # no_output NAME FILE: neither FILE nor a temporary file beside it exists.
 no_output() {

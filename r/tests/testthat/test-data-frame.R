@@ -30,9 +30,11 @@ test_that("a missing, doubled or twice given column is an error naming what ther
                "no column 'age' for age .*data has the columns 'RANDID', ' V\u011bk ', 'SEX'")
   expect_error(kvo_report_df(data, columns = c(age = "V\u011bk", tc = "CHOL")),
                "no column 'CHOL' for tc")
-  doubled <- cbind(data, sex = 1)
+  doubled <- cbind(data, Sex = 1)
   expect_error(kvo_report_df(doubled, columns = c(age = "V\u011bk"), set = c(lvh = 0)),
                "data has the column 'sex' twice")
+  expect_error(kvo_report_df(data, columns = c(age = "V\u011bk", tc = "TOTCHOL", hdl = "TOTCHOL")),
+               "the column 'TOTCHOL' would feed both tc and hdl")
   expect_error(kvo_report_df(data, columns = c(tc = "TOTCHOL"), set = c(TC = 200)),
                "tc is given twice")
   expect_error(kvo_report_df(data, columns = c(age = "V\u011bk"), set = c(sex = 1)),
