@@ -101,12 +101,14 @@ class Report:
     ('p4', 'p6', 'p8', 'p10', 'p12', 'p10_ideal')
     """
 
-    __slots__ = ("status", "_values")
+    __slots__ = ("status", "_values", "index")
     status_names: tuple[str, ...] = STATUS_NAMES
 
-    def __init__(self, status: np.ndarray, values: dict[str, np.ndarray]) -> None:
+    def __init__(self, status: np.ndarray, values: dict[str, np.ndarray], index=None) -> None:
         self.status = status
         self._values = values
+        #: The index of the pandas Series given, for a one-dimensional report; else None.
+        self.index = index
 
     @property
     def value_names(self) -> tuple[str, ...]:
@@ -154,13 +156,15 @@ class Report:
 
     def to_frame(self):
         """The report as a pandas DataFrame: a Categorical "status" of every status name, so
-        that counts of several reports line up, then the numbers as float32."""
+        that counts of several reports line up, then the numbers as float32. Its index is that
+        of the Series given to report(), so that ``frame.join(result)`` pairs each row with its
+        own; a range otherwise."""
         import pandas as pd
 
         columns = self.columns()
         codes = self.status.reshape(-1)
         columns["status"] = pd.Categorical.from_codes(codes, categories=list(STATUS_NAMES))
-        return pd.DataFrame(columns)
+        return pd.DataFrame(columns, index=self.index)
 
     def __iter__(self):
         """The rows, each a named tuple of the columns; so pd.DataFrame(report) works too
@@ -222,6 +226,29 @@ def _objects_as_numbers(name: str, array: np.ndarray) -> np.ndarray:
     if odd is not None:
         raise TypeError(f"{name}: expected numbers, got {type(odd).__name__} {odd!r}")
     return np.where(missing, np.nan, array).astype(np.float64)
+
+
+def _series_index(named: dict[str, object]):
+    """The index of the pandas Series among the inputs, or None when there are none. Series
+    with different indexes are refused: paired by position, they would give each row another
+    row's values."""
+    found = None
+    for name, value in named.items():
+        if type(value).__module__.partition(".")[0] != "pandas" or getattr(value, "ndim", 0) != 1 \
+                or not hasattr(value, "index"):
+            continue
+        if found is None:
+            found = (name, value.index)
+        elif not value.index.equals(found[1]):
+            raise ValueError(f"{found[0]} and {name} are Series with different indexes, which "
+                             "would pair rows by position; align them first (e.g. take both "
+                             "from one DataFrame, or use .reset_index(drop=True) on both)")
+    return None if found is None else found[1]
+
+
+def _result_index(index, shape: tuple[int, ...]):
+    """The Series' index for a result of `shape`, when it is one-dimensional and as long."""
+    return index if index is not None and len(shape) == 1 and shape[0] == len(index) else None
 
 
 def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarray]]:
@@ -388,8 +415,10 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     >>> float(r["p7.5"]), round(float(r.mu), 6), round(float(r.sigma), 6)
     (0.14320631325244904, 3.685166, 0.894535)
     """
-    named, rules = _inputs(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
-                                diabetes=diabetes, lvh=lvh), chol_unit, window_rules, sex_codes)
+    given = dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp, diabetes=diabetes,
+                 lvh=lvh)
+    index = _series_index(given)
+    named, rules = _inputs(given, chol_unit, window_rules, sex_codes)
     if not isinstance(parameters, (bool, np.bool_)):
         raise TypeError(f"parameters: expected True or False, got {parameters!r}")
     count = _threads(threads)
@@ -407,14 +436,16 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     _warn_rows(counts)
     if parameters:
         values.update(weibull)
-    return Report(status.reshape(shape), {n: v.reshape(shape) for n, v in values.items()})
+    return Report(status.reshape(shape), {n: v.reshape(shape) for n, v in values.items()},
+                  _result_index(index, shape))
 
 
 def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_unit="mg/dl",
           window_rules=False, sex_codes=(1, 2)) -> dict[str, np.ndarray]:
     """The window's thirteen result texts for every row, by box name ("txtProbCHD_0" ...
     "txtProbCHD_9", "txtVorlek", "txtAge2", "txtCHDRisk"), each an object array of str of the
-    inputs' broadcast shape, None where the row is not ok. Inputs and options as for report();
+    inputs' broadcast shape, None where the row is not ok (with Series among the inputs, pandas
+    Series with their index). Inputs and options as for report();
     ``decimal`` is the decimal separator of the texts, "," or ".".
 
     >>> t = texts([55, 55], [1, 1], 240, [45, 0], 1, 130, 0, 0)
@@ -423,21 +454,34 @@ def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_u
     """
     if decimal not in (",", "."):
         raise ValueError(f"decimal: expected ',' or '.', got {decimal!r}")
-    named, rules = _inputs(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
-                                diabetes=diabetes, lvh=lvh), chol_unit, window_rules, sex_codes)
+    given = dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp, diabetes=diabetes,
+                 lvh=lvh)
+    index = _series_index(given)
+    named, rules = _inputs(given, chol_unit, window_rules, sex_codes)
     shape, columns = _broadcast(named)
     rows = int(np.prod(shape, dtype=np.int64))
     lists = _core.texts(columns, rows, *rules, decimal)
+    index = _result_index(index, shape)
     result = {}
     for name, values in zip(TEXT_NAMES, lists):
         column = np.empty(rows, dtype=object)
         column[:] = values
         result[name] = column.reshape(shape)
+        if index is not None:
+            import pandas as pd
+
+            result[name] = pd.Series(result[name], index=index, name=name)
     return result
 
 
 def _conversion(convert, number_name: str, number, female) -> np.ndarray:
     shape, (numbers, flags) = _broadcast({number_name: number, "female": female})
+    # A sex column passed by habit (1 and 2) would give the men the women's lines.
+    odd = flags[~np.isnan(flags) & (flags != 0) & (flags != 1)] if flags.dtype.kind == "f" \
+        else flags[(flags != 0) & (flags != 1)]
+    if odd.size:
+        raise ValueError(f"female: expected True/False or 0/1, got {odd[0].item()!r}; for a sex column "
+                         "coded 1 and 2, give sex == 2")
     out = np.empty(int(np.prod(shape, dtype=np.int64)), dtype=np.float32)
     convert(numbers, flags, out)
     return out.reshape(shape)

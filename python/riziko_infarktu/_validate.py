@@ -102,6 +102,9 @@ def validate(risk: Any, event: Any, time: Any, horizon: float,
     >>> round(v.c, 4)
     0.8636
     """
+    from . import _series_index  # Series of different indexes would pair people by position
+
+    _series_index({"risk": risk, "event": event, "time": time, "groups": groups})
     risk = _column("risk", risk)
     event = _column("event", event)
     time = _column("time", time)

@@ -98,3 +98,21 @@ def test_an_empty_frame_gives_an_empty_report():
     out = ri.report_frame(df, columns=FRAMINGHAM, set={"lvh": 0})
     assert len(out) == 0 and list(out.columns) == ["status", *ri.VALUE_NAMES]
     assert out["p10"].dtype == np.float32
+
+
+def test_series_keep_their_index_and_different_indexes_are_refused():
+    frame = pd.DataFrame({name: [value] * 5 for name, value in DEFAULTS.items()})
+    frame["age"] = [40, 50, 55, 60, 65]
+    part = frame[frame["age"] > 40]  # index 1..4, as a filter leaves it
+    result = ri.report(**{name: part[name] for name in DEFAULTS})
+    joined = part.join(result.to_frame())
+    np.testing.assert_array_equal(bits(joined["p10"]),
+                                  bits(ri.report(**{**DEFAULTS, "age": part["age"].to_numpy()}).p10))
+    assert ri.texts(**{name: part[name] for name in DEFAULTS})["txtVorlek"].index.equals(part.index)
+    shifted = {**{name: part[name] for name in DEFAULTS}, "hdl": part["hdl"].reset_index(drop=True)}
+    with pytest.raises(ValueError, match="age and hdl are Series with different indexes"):
+        ri.report(**shifted)
+    with pytest.raises(ValueError, match="age and hdl are Series with different indexes"):
+        ri.texts(**shifted)
+    with pytest.raises(ValueError, match="risk and time are Series with different indexes"):
+        ri.validate(result.to_frame()["p10"], part["lvh"], part["age"].reset_index(drop=True), 10)

@@ -215,6 +215,11 @@ conversion_columns <- function(number, female, labels) {
     stop(sprintf("%s must be logical (or 0/1), not %s", labels[2L], class(female)[1L]),
          call. = FALSE)
   }
+  if (is.numeric(female) && any(!is.na(female) & female != 0 & female != 1)) {
+    bad <- female[!is.na(female) & female != 0 & female != 1][1L]
+    stop(sprintf("%s must be logical (or 0/1), not %s; for a sex column coded 1 and 2, give %s",
+                 labels[2L], format(bad), "`sex == 2`"), call. = FALSE)
+  }
   female <- as.logical(female)
   list(number = number, female = female,
        rows = common_rows(c(length(number), length(female)), labels))
