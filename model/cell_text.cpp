@@ -16,11 +16,18 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   });
 }
 
+// Stata's and SAS's extended missing values: a dot and one letter or an underscore.
+bool IsExtendedMissing(std::string_view text) {
+  if (text.size() != 2 || text[0] != '.') return false;
+  const char c = text[1];
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 }  // namespace
 
 bool IsMissingText(std::string_view cell, std::span<const std::string> moreMissing) {
   const std::string_view text = TrimBlanks(cell);
-  if (text.empty()) return true;
+  if (text.empty() || IsExtendedMissing(text)) return true;
   for (const std::string_view missing : kMissingTexts) {
     if (EqualsIgnoringAsciiCase(text, missing)) return true;
   }
@@ -44,6 +51,10 @@ std::optional<double> CellTextNumber(std::string_view cell, InputField field,
     if (EqualsIgnoringAsciiCase(text, kFalseText)) return 0.0;
   }
   return std::nullopt;
+}
+
+double CellTextValue(std::string_view cell, InputField field, const CellTextRules& rules) {
+  return CellTextNumber(cell, field, rules).value_or(NotANumberCell());
 }
 
 }  // namespace kvo

@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 
+#include "model/cell_text.h"
 #include "model/chol_unit.h"
 #include "model/horizons.h"
 #include "model/number_text.h"
@@ -45,7 +46,10 @@ struct InputRules {
 inline StatusCode ReadInput(InputField field, double value, const InputRules& rules,
                             std::int16_t& out) noexcept {
   // Missing before any arithmetic: a NaN must never be rounded into a number.
-  if (std::isnan(value)) return FieldStatus(StatusKind::Missing, field);
+  if (std::isnan(value)) {
+    return FieldStatus(IsNotANumberCell(value) ? StatusKind::NotANumber : StatusKind::Missing,
+                       field);
+  }
   const bool cholesterol = field == InputField::Chol || field == InputField::HDL;
   if (rules.cholUnit == CholUnit::MmolPerL && cholesterol) value *= kMgPerDlPerMmol;
   const bool yesNo = IsYesNo(field);

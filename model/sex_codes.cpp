@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/cell_text.h"
 #include "model/folded_text.h"
 #include "model/number_text.h"
 
@@ -76,7 +77,15 @@ double SexLabelValue(std::string_view label, const SexCodes& codes, bool windowR
   if (folded == codes.folded[0]) return 1;
   if (folded == codes.folded[1]) return 2;
   if (windowRules) return ParseLeadingNumber(label);
-  if (text.empty()) return std::numeric_limits<double>::quiet_NaN();
+  if (IsMissingText(text, {})) return std::numeric_limits<double>::quiet_NaN();
+  if (!codes.words) {
+    // Under number codes a label is read as the batch tool reads a cell: "1.0", as a float
+    // column made categorical labels it, is the code 1, and a word is no number.
+    const std::optional<double> number = ParseWholeNumber(text, false);
+    if (!number) return NotANumberCell();
+    if (*number == codes.male) return 1;
+    if (*number == codes.female) return 2;
+  }
   // No code: a number that no sex code can take, so that the row is out_of_range:sex.
   return std::numeric_limits<double>::infinity();
 }

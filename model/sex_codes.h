@@ -37,9 +37,11 @@ Expected<SexCodes, SexCodesFault> ReadSexCodes(std::string_view male, std::strin
 // Number codes as SexCodes, their texts folded for matching labels ("1", "2").
 SexCodes NumberSexCodes(double male, double female);
 
-// The sex input of a label (a word cell, a factor level, a string) under word codes: 1 for the
-// man's code, 2 for the woman's; NaN (missing) for a blank label; otherwise out of range, or
-// with the window's rules the label's leading number, as the window reads a field.
+// The sex input of a label (a word cell, a factor level, a string): 1 for the man's code, 2 for
+// the woman's (under number codes also a label that reads as that number: "1.0" is 1); NaN
+// (missing) for a blank label or a missing code ("NA"); under number codes NotANumberCell() for
+// a label that is no number; otherwise out of range, or with the window's rules the label's
+// leading number, as the window reads a field.
 double SexLabelValue(std::string_view label, const SexCodes& codes, bool windowRules);
 
 }  // namespace kvo

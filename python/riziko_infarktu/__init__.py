@@ -186,15 +186,18 @@ def _row_type(names: tuple[str, ...]):
     return row
 
 
-def _numbers(name: str, value) -> np.ndarray:
+def _numbers(name: str, value, cells=None) -> np.ndarray:
     """An input as a numpy array of numbers, NaN for a missing value; pandas objects through
-    their own conversion, so that pd.NA becomes NaN, and masked values NaN too."""
+    their own conversion, so that pd.NA becomes NaN, and masked values NaN too. With `cells`
+    (decimal comma, missing codes), text cells are read by the batch tool's rules."""
     if type(value).__module__.partition(".")[0] == "pandas" and hasattr(value, "to_numpy"):
         dtype = getattr(value, "dtype", None)
         if isinstance(dtype, np.dtype) and dtype.kind in "biuf":
             value = value.to_numpy()  # numpy's own numbers: read in place, not copied
         elif isinstance(dtype, np.dtype) and dtype.kind in "mM":
             pass  # refused below, by its dtype
+        elif getattr(dtype, "kind", None) in ("O", "S", "U"):
+            value = value.to_numpy()  # text ("string", object) cells: read one by one below
         else:
             try:
                 value = value.to_numpy(dtype=np.float64, na_value=np.nan)
@@ -209,9 +212,28 @@ def _numbers(name: str, value) -> np.ndarray:
         if array.dtype.str[1:] in _READ_IN_PLACE and array.dtype.isnative:
             return array
         return array.astype(np.float64)
+    if cells is not None and array.dtype.kind == "U":
+        array = array.astype(object)
     if array.dtype.kind == "O":
+        if cells is not None and any(isinstance(x, str) for x in array.flat):
+            return _texts_as_numbers(name, array, cells)
         return _objects_as_numbers(name, array)
     raise TypeError(f"{name}: expected numbers, got dtype {array.dtype}")
+
+
+def _texts_as_numbers(name: str, array: np.ndarray, cells) -> np.ndarray:
+    # Text cells by the core's rules, as the batch tool reads them: its missing codes, a
+    # decimal comma where asked for, and no exponent, underscore or other digits than 0-9; a
+    # cell that is no number carries the core's mark to the status not_a_number.
+    decimal_comma, na = cells
+    flat = array.reshape(-1)
+    out = np.empty(flat.size, dtype=np.float64)
+    text = np.fromiter((isinstance(x, str) for x in flat), dtype=bool, count=flat.size)
+    labels, index = np.unique(flat[text].astype(str), return_inverse=True)
+    values = _core.cell_numbers(list(labels), INPUT_NAMES.index(name), decimal_comma, na)
+    out[text] = values[index.reshape(-1)]
+    out[~text] = _objects_as_numbers(name, flat[~text])
+    return out.reshape(array.shape)
 
 
 def _objects_as_numbers(name: str, array: np.ndarray) -> np.ndarray:
@@ -251,10 +273,10 @@ def _result_index(index, shape: tuple[int, ...]):
     return index if index is not None and len(shape) == 1 and shape[0] == len(index) else None
 
 
-def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarray]]:
+def _broadcast(named: dict[str, object], cells=None) -> tuple[tuple[int, ...], list[np.ndarray]]:
     """The broadcast shape, and each input as a one-dimensional array of its rows or of one
     value; one-dimensional inputs are never copied."""
-    arrays = {name: _numbers(name, value) for name, value in named.items()}
+    arrays = {name: _numbers(name, value, cells) for name, value in named.items()}
     try:
         shape = np.broadcast_shapes(*(a.shape for a in arrays.values()))
     except ValueError:
@@ -280,6 +302,16 @@ def _options(chol_unit: str, window_rules: bool, sex_codes):
         if not isinstance(code, (str, int, float, np.integer, np.floating)) or isinstance(code, bool):
             raise ValueError(f"sex_codes: expected numbers or strings, got {sex_codes!r}")
     return _core.CHOL_UNITS[chol_unit], bool(window_rules), _core.sex_codes(male, female)
+
+
+def _cells(dec, na) -> tuple[bool, list[str]]:
+    """The text cells' rules: the decimal separator and the data's own missing codes."""
+    if dec not in (".", ","):
+        raise ValueError(f"dec: expected '.' or ',', got {dec!r}")
+    codes = [na] if isinstance(na, str) else list(na)
+    if not all(isinstance(code, str) for code in codes):
+        raise TypeError(f"na: expected strings, such as ('-9', 'unknown'), got {na!r}")
+    return dec == ",", codes
 
 
 def _labels(value) -> tuple[list, np.ndarray] | None:
@@ -379,7 +411,7 @@ def _warn_rows(counts) -> None:
 
 def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
            window_rules=False, sex_codes=(1, 2), horizons=REPORT_HORIZONS, parameters=False,
-           threads=None) -> Report:
+           threads=None, dec=".", na=()) -> Report:
     """The window's report for every row of the eight inputs.
 
     The inputs are numpy arrays of any numeric dtype, pandas Series (nullable integers with
@@ -389,7 +421,10 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     "out_of_range:NAME", and so is a sex other than the two ``sex_codes`` or a smoking,
     diabetes or lvh other than 0 and 1 (``window_rules=True`` takes any integer, as the window
     does); an age, tc, hdl or sbp below 1 is "below_one:NAME"; "no_result" when the equation has
-    no finite result. ``chol_unit="mmol/l"`` multiplies tc and hdl by 38.67 first. Rows aged
+    no finite result. Text cells (``dtype=str``, a "string" column) are read as the batch tool
+    reads its cells: a whole number or decimal, ``dec`` its separator ("." or ","); empty,
+    "NA", ".", ".a" to ".z", "#N/A", "<NA>" and the codes in ``na`` (e.g. ``na=["-9"]``) are
+    "missing:NAME"; any other text, "5e1" and "5_5" among them, is "not_a_number:NAME". ``chol_unit="mmol/l"`` multiplies tc and hdl by 38.67 first. Rows aged
     outside 30-74, or whose cholesterol looks like the other unit, raise one InputWarning per
     call with their count.
 
@@ -423,7 +458,7 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
         raise TypeError(f"parameters: expected True or False, got {parameters!r}")
     count = _threads(threads)
     years, horizon_names = _horizons(horizons)
-    shape, columns = _broadcast(named)
+    shape, columns = _broadcast(named, _cells(dec, na))
     rows = int(np.prod(shape, dtype=np.int64))
     status = np.empty(rows, dtype=np.uint8)
     values = {name: np.empty(rows, dtype=np.float32) for name in horizon_names + list(_OTHER_VALUES)}
@@ -441,12 +476,12 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
 
 
 def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_unit="mg/dl",
-          window_rules=False, sex_codes=(1, 2)) -> dict[str, np.ndarray]:
+          window_rules=False, sex_codes=(1, 2), dec=".", na=()) -> dict[str, np.ndarray]:
     """The window's thirteen result texts for every row, by box name ("txtProbCHD_0" ...
     "txtProbCHD_9", "txtVorlek", "txtAge2", "txtCHDRisk"), each an object array of str of the
     inputs' broadcast shape, None where the row is not ok (with Series among the inputs, pandas
     Series with their index). Inputs and options as for report();
-    ``decimal`` is the decimal separator of the texts, "," or ".".
+    ``decimal`` is the decimal separator of the texts, "," or "."; ``dec`` that of text inputs.
 
     >>> t = texts([55, 55], [1, 1], 240, [45, 0], 1, 130, 0, 0)
     >>> t["txtProbCHD_3"].tolist(), t["txtVorlek"].tolist()
@@ -458,7 +493,7 @@ def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_u
                  lvh=lvh)
     index = _series_index(given)
     named, rules = _inputs(given, chol_unit, window_rules, sex_codes)
-    shape, columns = _broadcast(named)
+    shape, columns = _broadcast(named, _cells(dec, na))
     rows = int(np.prod(shape, dtype=np.int64))
     lists = _core.texts(columns, rows, *rules, decimal)
     index = _result_index(index, shape)

@@ -116,3 +116,12 @@ def test_series_keep_their_index_and_different_indexes_are_refused():
         ri.texts(**shifted)
     with pytest.raises(ValueError, match="risk and time are Series with different indexes"):
         ri.validate(result.to_frame()["p10"], part["lvh"], part["age"].reset_index(drop=True), 10)
+
+
+def test_float_sex_labels_read_as_codes_and_set_serves_beside_word_codes():
+    frame = pd.DataFrame({name: [value, value] for name, value in DEFAULTS.items()})
+    frame["sex"] = pd.Series([1.0, 2.0]).astype("category")  # its labels are "1.0" and "2.0"
+    assert ri.report_frame(frame)["status"].tolist() == ["ok", "ok"]
+    words = frame.assign(sex=["M", "F"]).drop(columns="lvh")
+    out = ri.report_frame(words, set={"lvh": 0}, sex_codes=("M", "F"))
+    assert out["status"].tolist() == ["ok", "ok"]

@@ -4,10 +4,10 @@
 kvo_report <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
                        chol_unit = "mg/dl", window_rules = FALSE,
                        sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
-                       parameters = FALSE) {
+                       parameters = FALSE, dec = ".", na = character()) {
   inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
                  diabetes = diabetes, lvh = lvh)
-  rules <- input_rules(chol_unit, window_rules, sex_codes)
+  rules <- input_rules(chol_unit, window_rules, sex_codes, dec, na)
   report_rows(inputs, sprintf("`%s`", names(inputs)), rules, report_columns(horizons, parameters))
 }
 
@@ -126,16 +126,22 @@ report_threads <- function() {
 # The reading options and the report's columns that kvo_report_df() passes on through `...`.
 report_options <- function(chol_unit = "mg/dl", window_rules = FALSE,
                            sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
-                           parameters = FALSE) {
-  list(rules = input_rules(chol_unit, window_rules, sex_codes),
+                           parameters = FALSE, dec = ".", na = character()) {
+  list(rules = input_rules(chol_unit, window_rules, sex_codes, dec, na),
        columns = report_columns(horizons, parameters))
 }
 
 # A number column: doubles, integers and logicals go to the compiled code as they are, which
 # reads NA of each; SPSS's own missing values become NA, 64-bit integers doubles; anything else
 # is the caller's mistake. Classes are told by name, so that no package need be installed.
-as_number_column <- function(x, label) {
+as_number_column <- function(x, label, field = NA_integer_, rules = NULL) {
   if (inherits(x, "integer64")) return(integer64_as_double(x, label))
+  # Text cells (read.csv with colClasses = "character", a column of strings) are read by the
+  # core's rules, as the batch tool reads its cells.
+  if (!is.null(rules) && !is.na(field) && is.character(x)) {
+    return(.Call(C_kvo_cell_numbers, enc2utf8(as.character(x)), field, rules$dec == ",",
+                 enc2utf8(rules$na)))
+  }
   if (inherits(x, "haven_labelled")) x <- labelled_as_double(x)
   if (is.factor(x) || !(is.numeric(x) || is.logical(x)) || is.object(x) && !is_plain_number(x)) {
     stop(sprintf("%s must be numeric, integer or logical, not %s", label, class(x)[1L]),
@@ -194,7 +200,8 @@ input_columns <- function(inputs, labels, rules) {
                  labels[2L], paste0("\"", rules$sex_codes, "\"", collapse = ", ")),
          "factor or strings) or `sex_codes` as numbers", call. = FALSE)
   }
-  values <- mapply(as_number_column, inputs, labels, SIMPLIFY = FALSE, USE.NAMES = FALSE)
+  values <- mapply(as_number_column, inputs, labels, seq_along(inputs) - 1L,
+                   MoreArgs = list(rules = rules), SIMPLIFY = FALSE, USE.NAMES = FALSE)
   list(values = values, rows = common_rows(lengths(values), labels),
        rules = unname(rules[c("mmol", "window_rules", "male", "female")]))
 }
@@ -225,7 +232,14 @@ conversion_columns <- function(number, female, labels) {
        rows = common_rows(c(length(number), length(female)), labels))
 }
 
-input_rules <- function(chol_unit, window_rules, sex_codes) {
+input_rules <- function(chol_unit, window_rules, sex_codes, dec = ".", na = character()) {
+  if (!identical(dec, ".") && !identical(dec, ",")) {
+    stop("`dec` must be \".\" or \",\", the decimal separator of text cells", call. = FALSE)
+  }
+  if (!is.character(na) || anyNA(na)) {
+    stop("`na` must be character: the data's own codes of a missing value, e.g. \"-9\"",
+         call. = FALSE)
+  }
   if (!is.logical(window_rules) || length(window_rules) != 1L || is.na(window_rules)) {
     stop("`window_rules` must be TRUE or FALSE", call. = FALSE)
   }
@@ -241,7 +255,7 @@ input_rules <- function(chol_unit, window_rules, sex_codes) {
                  expected), call. = FALSE)
   }
   list(mmol = chol_unit_mmol(chol_unit), window_rules = window_rules, male = codes$male,
-       female = codes$female, codes = codes, sex_codes = sex_codes)
+       female = codes$female, codes = codes, sex_codes = sex_codes, dec = dec, na = na)
 }
 
 input_names <- function() .Call(C_kvo_input_names)
@@ -322,6 +336,8 @@ plan_message <- function(plan, data, set) {
 checked_set_value <- function(index, name, value, rules) {
   if (length(value) != 1L) stop(sprintf("`set` %s must be one value", name), call. = FALSE)
   inputs <- rep(list(0), length(input_names()))
+  # The sex beside the value checked is the man's code, a word where the codes are words.
+  inputs[[2L]] <- rules$sex_codes[1L]
   inputs[[index]] <- value
   columns <- input_columns(inputs, sprintf("`set` %s", input_names()), rules)
   status <- .Call(C_kvo_input_status, index - 1L, as.double(columns$values[[index]]),

@@ -12,7 +12,7 @@
 kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
            chol_unit = "mg/dl", window_rules = FALSE,
            sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
-           parameters = FALSE)
+           parameters = FALSE, dec = ".", na = character())
 }
 \arguments{
   \item{age}{age in years.}
@@ -27,6 +27,12 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
     0 or 1. \code{TRUE}: any integer is taken as the window takes it (every sex code but the
     male one gives the female form of the equation).}
   \item{sex_codes}{the codes of male and female in \code{sex}, e.g. \code{c(1, 0)}.}
+  \item{dec}{the decimal separator of text inputs, \code{"."} or \code{","}.}
+  \item{na}{the data's own codes of a missing value in text inputs, e.g. \code{"-9"},
+    besides those always read as missing: an empty cell, \code{"NA"}, \code{"."}, Stata's and
+    SAS's \code{".a"} to \code{".z"}, \code{"#N/A"}, \code{"<NA>"} and \code{"$null$"}.
+    Character inputs are read as the batch tool reads its cells: whole numbers or decimals; any
+    other text, \code{"5e1"} among them, gives the status \code{not_a_number}.}
   \item{horizons}{the years at which the risk is wanted, any positive numbers: each gets a
     column \code{p} and the number, e.g. \code{p7.5}. Whole years give exactly the window's
     numbers. The equation was fitted on 4 to 12 years of follow-up: a horizon outside that

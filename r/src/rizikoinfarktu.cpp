@@ -29,8 +29,8 @@
 #include "model/column_plan.h"
 #include "model/folded_text.h"
 #include "model/report_row.h"
-#include "model/sex_codes.h"
 #include "model/risk_report.h"
+#include "model/sex_codes.h"
 #include "parallel/row_driver.h"
 
 namespace {
@@ -261,22 +261,29 @@ SEXP SexCodesList(SEXP codes) {
   return result;
 }
 
-// The sex input of each label (NA for missing) under codes given as texts.
-SEXP SexLabelValues(SEXP labels, SEXP maleText, SEXP femaleText, SEXP windowRules) {
-  kvo::SexCodes codes;
-  codes.words = true;
-  codes.folded = {kvo::FoldCase(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(maleText, 0))),
-                  kvo::FoldCase(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(femaleText, 0)))};
-  const bool window = Rf_asLogical(windowRules) == TRUE;
-  const R_xlen_t count = Rf_xlength(labels);
+// `read` of each text of a character vector, NA for NA.
+template <typename Read>
+SEXP TextsToDoubles(SEXP texts, Read read) {
+  const R_xlen_t count = Rf_xlength(texts);
   cpp11::writable::doubles values(count);
   for (R_xlen_t i = 0; i < count; ++i) {
-    const SEXP label = STRING_ELT(labels, i);
-    values[i] = label == NA_STRING
-                    ? NA_REAL
-                    : kvo::SexLabelValue(cpp11::safe[Rf_translateCharUTF8](label), codes, window);
+    const SEXP text = STRING_ELT(texts, i);
+    values[i] = text == NA_STRING ? NA_REAL : read(cpp11::safe[Rf_translateCharUTF8](text));
   }
   return values;
+}
+
+// The sex input of each label (NA for missing) under codes given as texts.
+SEXP SexLabelValues(SEXP labels, SEXP maleText, SEXP femaleText, SEXP windowRules) {
+  // Number codes stay numbers, so that a label "1.0" is the code 1 as in the batch tool.
+  const std::string male = cpp11::safe[Rf_translateCharUTF8](STRING_ELT(maleText, 0));
+  const std::string female = cpp11::safe[Rf_translateCharUTF8](STRING_ELT(femaleText, 0));
+  const kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read = kvo::ReadSexCodes(male, female);
+  const kvo::SexCodes codes =
+      read ? *read : kvo::SexCodes{true, 1, 2, {kvo::FoldCase(male), kvo::FoldCase(female)}};
+  const bool window = Rf_asLogical(windowRules) == TRUE;
+  return TextsToDoubles(
+      labels, [&](const char* label) { return kvo::SexLabelValue(label, codes, window); });
 }
 
 }  // namespace
@@ -358,6 +365,21 @@ SEXP kvo_input_names() {
     SET_STRING_ELT(names, static_cast<R_xlen_t>(i), Utf8(kvo::kInputNames[i]));
   }
   return names;
+  END_CPP11
+}
+
+// The numbers of an input's text cells by the batch tool's rules: NA for missing, the core's
+// not-a-number mark for a cell that is no number.
+SEXP kvo_cell_numbers(SEXP texts, SEXP field, SEXP decimalComma, SEXP na) {
+  BEGIN_CPP11
+  std::vector<std::string> moreMissing;
+  for (R_xlen_t i = 0; i < Rf_xlength(na); ++i) {
+    moreMissing.push_back(kvo::HeaderKey(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(na, i))));
+  }
+  const kvo::CellTextRules rules{Rf_asLogical(decimalComma) == TRUE, moreMissing};
+  const auto input = static_cast<kvo::InputField>(Rf_asInteger(field));
+  return TextsToDoubles(texts,
+                        [&](const char* text) { return kvo::CellTextValue(text, input, rules); });
   END_CPP11
 }
 
@@ -481,6 +503,7 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_input_status", reinterpret_cast<DL_FUNC>(&kvo_input_status), 3},
     {"kvo_input_names", reinterpret_cast<DL_FUNC>(&kvo_input_names), 0},
     {"kvo_chol_units", reinterpret_cast<DL_FUNC>(&kvo_chol_units), 0},
+    {"kvo_cell_numbers", reinterpret_cast<DL_FUNC>(&kvo_cell_numbers), 4},
     {"kvo_plan_columns", reinterpret_cast<DL_FUNC>(&kvo_plan_columns), 4},
     {"kvo_find_column", reinterpret_cast<DL_FUNC>(&kvo_find_column), 2},
     {"kvo_validate", reinterpret_cast<DL_FUNC>(&kvo_validate), 6},

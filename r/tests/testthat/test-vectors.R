@@ -22,8 +22,8 @@ test_that("NA of every type is missing, and integer, double and logical columns 
                    report_with())
 })
 
-test_that("character, factor and other columns but sex are an error naming the argument", {
-  expect_error(report_with(tc = "240"), "`tc` must be numeric, integer or logical, not character")
+test_that("factor and other columns but sex and text are an error naming the argument", {
+  expect_error(report_with(tc = as.Date("2020-01-01")), "`tc` must be numeric, integer or logical, not Date")
   expect_error(report_with(smoking = factor(1)), "`smoking` must be numeric, integer or logical, not factor")
   expect_error(kvo_report(55, 1, 240, 45, 1, 130, 0, NULL), "`lvh` must be numeric, integer or logical, not NULL")
   expect_error(kvo_average_risk("55", TRUE), "`age` must be numeric")
