@@ -61,10 +61,14 @@ report_rows <- function(values, labels, rules, shape) {
   out <- .Call(C_kvo_report_rows, columns$values, columns$rows, columns$rules,
                report_threads(), shape$horizons, shape$parameters)
   if (is.null(out)) interrupt_again()
-  warnings <- c(horizon_warning(shape$horizons), row_warnings(attr(out, "warnings")))
+  horizons <- horizon_warning(shape$horizons)
+  warnings <- c(horizons, row_warnings(attr(out, "warnings")))
   for (text in warnings) warning(text, call. = FALSE)
+  bits <- attr(out, "row_warnings")
   attr(out, "warnings") <- NULL
-  as_kvo_report(new_data_frame(out, columns$rows), list(warnings = warnings))
+  attr(out, "row_warnings") <- NULL
+  as_kvo_report(new_data_frame(out, columns$rows),
+                list(row_warnings = bits, horizon_warning = horizons))
 }
 
 # Ctrl-C stopped the compiled code, whose threads have ended: the caller gets R's own interrupt,

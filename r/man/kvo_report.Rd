@@ -76,10 +76,11 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
 }
 \value{
   A data frame of class \code{kvo_report}, whose \code{summary()} counts the statuses that
-  occur, shows the report's warnings and the means of the ok rows, with one row per input row: \code{status}, a factor whose levels are all the
+  occur, the warnings of the rows it holds (counted anew for a subset of rows or an
+  \code{rbind()} of reports) and the means of the ok rows, with one row per input row: \code{status}, a factor whose levels are all the
   statuses of the batch tool in its order (\code{ok}, \code{no_result}, \code{malformed},
-  \code{missing:age} ... \code{below_one:lvh}; \code{malformed} and \code{not_a_number:NAME}
-  only ever occur in the batch tool's text input), so that tables of statuses from different
+  \code{missing:age} ... \code{below_one:lvh}; \code{malformed} only ever occurs in the batch
+  tool's text input), so that tables of statuses from different
   calls line up; then a column per horizon, by default \code{p4}, \code{p6}, \code{p8},
   \code{p10}, \code{p12} (fractions), then \code{p10_ideal}, \code{avg_pct} (percent),
   \code{rel_ideal}, \code{rel_avg} and \code{infarct_age} (years), which do not depend on

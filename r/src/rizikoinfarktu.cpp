@@ -140,6 +140,8 @@ SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount, SEXP 
     job.mu = doubles("mu");
     job.sigma = doubles("sigma");
   }
+  cpp11::writable::raws warningBits(static_cast<R_xlen_t>(rows));
+  job.warningBits = RAW(warningBits);
   const kvo::JobOutcome outcome = kvo::RunReport(
       job, RulesOf(rules), static_cast<unsigned>(Rf_asInteger(threadCount)), InterruptPending);
   if (outcome.stopped) return R_NilValue;
@@ -153,6 +155,7 @@ SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount, SEXP 
   }
   counts.attr("names") = warningNames;
   out.attr("warnings") = counts;
+  out.attr("row_warnings") = warningBits;
   return out;
 }
 
@@ -477,6 +480,24 @@ SEXP kvo_horizons_outside_fit(SEXP years) {
   END_CPP11
 }
 
+// How many rows of `bits` (each row's RowWarning bits) raised each warning, named as
+// kvo_report_rows names its counts.
+SEXP kvo_row_warning_counts(SEXP bits) {
+  BEGIN_CPP11
+  const Rbyte* const row = RAW(bits);
+  cpp11::writable::doubles counts(static_cast<R_xlen_t>(kvo::kRowWarningCount));
+  cpp11::writable::strings names(static_cast<R_xlen_t>(kvo::kRowWarningCount));
+  for (std::size_t w = 0; w < kvo::kRowWarningCount; ++w) {
+    double count = 0;
+    for (R_xlen_t r = 0; r < Rf_xlength(bits); ++r) count += (row[r] & kvo::kRowWarnings[w]) != 0;
+    counts[static_cast<R_xlen_t>(w)] = count;
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(w), Utf8(kvo::kRowWarningNames[w]));
+  }
+  counts.attr("names") = names;
+  return counts;
+  END_CPP11
+}
+
 // Each warning's line for its count of rows, in the order of kvo_report_rows' counts.
 SEXP kvo_row_warning_lines(SEXP counts) {
   BEGIN_CPP11
@@ -511,6 +532,7 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_horizon_names", reinterpret_cast<DL_FUNC>(&kvo_horizon_names), 1},
     {"kvo_horizons_outside_fit", reinterpret_cast<DL_FUNC>(&kvo_horizons_outside_fit), 1},
     {"kvo_row_warning_lines", reinterpret_cast<DL_FUNC>(&kvo_row_warning_lines), 1},
+    {"kvo_row_warning_counts", reinterpret_cast<DL_FUNC>(&kvo_row_warning_counts), 1},
     {nullptr, nullptr, 0}};
 
 void R_init_rizikoinfarktu(DllInfo* dll) {
