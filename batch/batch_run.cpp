@@ -62,13 +62,20 @@ void CheckSomethingWasRead(const InputReader& input, const StatusCounts& counts)
 
 int Run(const Options& options) {
   InputReader input(options.input, options.encoding);
-  const std::string_view firstLine = input.PeekFirstLine();
+  std::string_view firstLine = input.PeekFirstLine();
   if (input.EncodingGuessed() && !options.noWarnings) {
-    PrintLine(input.Name() +
-              ": the start of the input is not UTF-8; reading the input as windows-1250 "
-              "(--encoding sets the encoding)");
+    PrintLine(input.Name() + ": the start of the input is not UTF-8; reading the input as " +
+              std::string(EncodingName(input.Encoding())) +
+              "; if its letters come out wrong, give --encoding iso-8859-2, latin1 or "
+              "windows-1252");
   }
-  const char delimiter = options.delimiter.value_or(DetectDelimiter(firstLine));
+  // Excel's "sep=;" line names the delimiter; an explicit --delimiter still wins.
+  const std::optional<char> named = SeparatorLine(firstLine);
+  if (named) {
+    input.SkipFirstLine();
+    firstLine = input.PeekFirstLine();
+  }
+  const char delimiter = options.delimiter.value_or(named.value_or(DetectDelimiter(firstLine)));
   input.SetDelimiter(delimiter);
   RowRules rules = MakeRules(options, input, delimiter);
   rules.countNotUtf8 = input.Encoding() == TextEncoding::Utf8;
@@ -92,6 +99,8 @@ int Run(const Options& options) {
     std::fprintf(stderr, "%s\n", SummaryLine(counts, rules.layout.columnCount).c_str());
   if (!options.noWarnings) {
     for (const std::string& line : WarningLines(counts)) PrintLine(line);
+    const std::string spanning = SpanningLine(input.SpanningRecords(), input.SpanningCount());
+    if (!spanning.empty()) PrintLine(spanning);
   }
   return AnyNotOk(counts) ? kSomeNotOk : kAllOk;
 }

@@ -70,6 +70,10 @@ std::string PlanMessage(const PlanError& error,
              HeaderFound(header, delimiter);
     case PlanFault::ColumnTwice:
       return inputName + ": the header has the column '" + error.name + "' twice";
+    case PlanFault::ColumnForTwo:
+      return "--column: the column '" + error.name + "' would feed both " +
+             std::string(kInputNames[static_cast<std::size_t>(error.firstField)]) + " and " +
+             input + "; give each input its own column";
   }
   return inputName + ": the columns cannot serve";
 }

@@ -102,6 +102,16 @@ bool LooksSpaceSeparated(std::string_view headerLine) {
          headerLine.find_first_of(",;\t") == std::string_view::npos;
 }
 
+std::optional<char> SeparatorLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() != 5 || (line.substr(0, 4) != "sep=" && line.substr(0, 4) != "SEP=")) {
+    return std::nullopt;
+  }
+  const char named = line[4];
+  if (named == ',' || named == ';' || named == '\t' || named == '|') return named;
+  return std::nullopt;
+}
+
 std::size_t FindRecordEnd(std::string_view text, char delimiter) {
   Scan state = Scan::FieldStart;
   std::size_t pos = 0;

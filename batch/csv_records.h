@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ bool LooksSpaceSeparated(std::string_view headerLine);
 inline constexpr const char* kSpaceHint =
     "; it has spaces and no other delimiter: for fields parted by one space, as R's write.table "
     "writes them, give --delimiter ' '";
+
+// The delimiter that a first line such as "sep=;" names, as Excel writes it before the header;
+// no value for any other line.
+std::optional<char> SeparatorLine(std::string_view line);
 
 // The offset of the line feed that ends the first record of `text`, or npos when the text ends
 // first (inside a quoted field, or without a line feed).

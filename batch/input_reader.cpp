@@ -34,7 +34,7 @@ InputReader::InputReader(const std::string& path, std::optional<TextEncoding> en
     if (fd_ < 0) Fail(name_, "open", errno);
     ownsFd_ = true;
   }
-  struct stat st {};
+  struct stat st{};
   if (::fstat(fd_, &st) == 0) {
     if (S_ISDIR(st.st_mode)) Fail(name_, "read", EISDIR);
     identity_ = FileId{st.st_dev, st.st_ino};
@@ -220,6 +220,12 @@ std::vector<std::string> InputReader::ReadHeader() {
   return {fields_.begin(), fields_.end()};
 }
 
+void InputReader::SkipFirstLine() {
+  Start();
+  SkipPastLineBreak();
+  ++line_;
+}
+
 void InputReader::SkipPastLineBreak() {
   for (;;) {
     const std::size_t end = buffer_.find('\n', begin_);
@@ -236,7 +242,33 @@ void InputReader::SkipPastLineBreak() {
 
 bool InputReader::IsWholeRecord(std::string_view record) {
   if (!SplitRecord(record, delimiter_, fields_, scratch_, false)) return false;
-  return !fieldCount_ || fields_.size() == *fieldCount_;
+  return !fieldCount_ || (fields_.size() == *fieldCount_ && !EachLineLooksLikeARecord(record));
+}
+
+bool InputReader::EachLineLooksLikeARecord(std::string_view record) const {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = record.find('\n', start);
+    const std::string_view line = record.substr(start, end - start);
+    if (1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), delimiter_)) !=
+        *fieldCount_) {
+      return false;
+    }
+    if (end == std::string_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+void InputReader::Counted(std::string_view text, bool lineFeed, bool spans) {
+  const std::uint64_t first = line_;
+  if (spans) line_ += static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
+  const std::uint64_t last = line_;
+  line_ += lineFeed;
+  if (!fieldCount_ || (text.empty() || text == "\r")) return;
+  ++records_;
+  if (!spans) return;
+  ++spanningCount_;
+  if (spanning_.size() < kSpanningRecordsNamed) spanning_.push_back({records_, first, last});
 }
 
 std::optional<InputRecord> InputReader::Next() {
@@ -262,6 +294,7 @@ std::optional<InputRecord> InputReader::Next() {
         begin_ += kMaxRecordBytes;
         consumed_ += kMaxRecordBytes;
         skipPending_ = true;
+        Counted("-", true, false);  // the line's feed, skipped on the next call
         return InputRecord{{}, true, false};
       }
     }
@@ -289,6 +322,7 @@ std::optional<InputRecord> InputReader::Next() {
       }
     }
     const std::string_view text = rest.substr(0, length);
+    Counted(text, taken > length, length != std::min(lineEnd, rest.size()));
     begin_ += taken;
     consumed_ += taken;
     if (!malformed && (text.empty() || text == "\r")) continue;  // empty lines are no records

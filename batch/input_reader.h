@@ -3,8 +3,11 @@
 //
 // Every line gives at least one record, whatever the damage: a record that would span lines
 // (a quoted line break) is taken whole only when it is well-formed, its quote closed within
-// kMaxRecordBytes and its field count the header's; otherwise its first line alone is a
-// malformed record and reading goes on at the next line.
+// kMaxRecordBytes and its field count the header's, and when its lines do not each look like a
+// record of their own (each with the header's count of fields, quotes read as ordinary
+// characters: then the quote is a stray one, such as a note's "refuses statins); otherwise its
+// first line alone is a malformed record and reading goes on at the next line. The records
+// taken across lines are counted and the first few named (SpanningRecords).
 //
 // Text is UTF-8 from here on: UTF-16 with a byte-order mark, and windows-1250 (asked for, or
 // when the header line and the 64 KiB after it are not UTF-8), are converted as they are read. A
@@ -38,6 +41,15 @@ struct FileId {
 // The encoding is guessed from the header line and this much of the input after it.
 inline constexpr std::size_t kEncodingBlockBytes = std::size_t{64} << 10;
 
+// A record read across lines, its quoted line breaks taken as part of a field.
+struct SpanningRecord {
+  std::uint64_t record;     // the record's number, 1 for the first after the header
+  std::uint64_t firstLine;  // the file's own line numbers, the header's line being 1
+  std::uint64_t lastLine;
+};
+// How many spanning records the reader keeps to name; the rest it counts.
+inline constexpr std::size_t kSpanningRecordsNamed = 10;
+
 struct InputRecord {
   std::string_view text;  // without its line feed; valid until the next call
   bool tooLong;           // longer than kMaxRecordBytes: text is empty
@@ -70,6 +82,8 @@ class InputReader {
   // The first line as far as it has been read, to choose the delimiter from.
   std::string_view PeekFirstLine();
   void SetDelimiter(char delimiter) { delimiter_ = delimiter; }
+  // Passes over the first line, counting it: Excel's "sep=;" line, which is no header.
+  void SkipFirstLine();
 
   // Reads and splits the header record; from then on a record that spans lines must have as
   // many fields. Throws InputError for none, a malformed one or one over kMaxRecordBytes.
@@ -79,6 +93,11 @@ class InputReader {
 
   // The next non-empty record, or no value at the end of the input. Throws InputError.
   std::optional<InputRecord> Next();
+
+  // The first kSpanningRecordsNamed records after the header that span lines, and how many
+  // there were in all.
+  const std::vector<SpanningRecord>& SpanningRecords() const { return spanning_; }
+  std::uint64_t SpanningCount() const { return spanningCount_; }
 
  private:
   void Start();
@@ -94,6 +113,8 @@ class InputReader {
   void Compact();
   InputRecord Take(std::size_t length, std::size_t taken, bool malformed);
   bool IsWholeRecord(std::string_view record);
+  bool EachLineLooksLikeARecord(std::string_view record) const;
+  void Counted(std::string_view text, bool lineFeed, bool spans);
 
   std::string name_;
   int fd_ = -1;
@@ -118,6 +139,10 @@ class InputReader {
   std::vector<std::string_view> fields_;
   std::string scratch_;
   std::optional<FileId> identity_;
+  std::uint64_t line_ = 1;     // the file's line on which the next record starts
+  std::uint64_t records_ = 0;  // records given after the header
+  std::vector<SpanningRecord> spanning_;
+  std::uint64_t spanningCount_ = 0;
 };
 
 }  // namespace kvo::batch

@@ -49,7 +49,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
   app.get_formatter()->column_width(26);
 
   Options options;
-  std::string delimiter, encoding, unit = "mg";
+  std::string delimiter, encoding, unit;
   bool commaAsked = false, pointAsked = false;
   options.jobs = std::max(1u, std::thread::hardware_concurrency());
   app.add_option("INPUT", options.input,
@@ -80,7 +80,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                    ("Read only the point as the decimal separator, whatever the delimiter"));
   decimalComma->excludes(decimalPoint);
   app.add_option("--encoding", encoding,
-                 "The input's encoding: utf-8 or windows-1250 (default: utf-8, or windows-1250 "
+                 "The input's encoding: utf-8, windows-1250, iso-8859-2, latin1 or windows-1252 "
+                 "(default: utf-8, or windows-1250 "
                  "when the header and the 64 KiB after it are not valid UTF-8; UTF-16 with a "
                  "byte-order mark is read as such). The output is UTF-8")
       ->type_name("ENC");
@@ -104,8 +105,13 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
                  "--sex-codes muž,žena, matched without regard to case; any other cell is out of "
                  "range")
       ->type_name("MALE,FEMALE");
-  app.add_option("--chol-unit", unit, "tc and hdl in mg (mg/dl) or mmol (mmol/l, times 38.67)")
-      ->check(CLI::IsMember({"mg", "mmol"}))
+  std::vector<std::string> unitSpellings;
+  for (const CholUnitSpelling& spelling : kCholUnitSpellings) {
+    unitSpellings.emplace_back(spelling.text);
+  }
+  app.add_option("--chol-unit", unit,
+                 "tc and hdl in mg/dl (or mg) or mmol/l (or mmol, times 38.67)")
+      ->check(CLI::IsMember(unitSpellings))
       ->type_name("UNIT");
   app.add_flag("--window-rules", options.windowRules,
                "Read cells as the window reads its fields: the leading number counts, no "
@@ -149,11 +155,11 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
     options.encoding = EncodingNamed(encoding);
     if (!options.encoding) {
       std::cerr << "riziko-infarktu-batch: --encoding " << EscapeControls(encoding)
-                << ": expected utf-8 or windows-1250\n";
+                << ": expected utf-8, windows-1250, iso-8859-2, latin1 or windows-1252\n";
       return kUsageExit;
     }
   }
-  options.cholUnit = unit == "mmol" ? CholUnit::MmolPerL : CholUnit::MgPerDl;
+  if (!unit.empty()) options.cholUnit = *CholUnitNamed(unit);
   if (commaAsked) options.decimalComma = true;
   if (pointAsked) options.decimalComma = false;
   return options;

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/cell_text.h"
 #include "model/report_row.h"
+#include "model/sex_codes.h"
 
 namespace kvo::batch {
 

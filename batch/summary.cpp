@@ -89,4 +89,18 @@ bool AnyNotOk(const StatusCounts& counts) {
   return Total(counts) != counts.status[kStatusOk];
 }
 
+std::string SpanningLine(const std::vector<SpanningRecord>& named, std::uint64_t count) {
+  if (count == 0) return {};
+  std::string line = "notice: " + std::to_string(count) +
+                     (count == 1 ? " record spans lines" : " records span lines") +
+                     ", read as quoted line breaks: ";
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    line += (i == 0 ? "record " : ", record ") + std::to_string(named[i].record) +
+            (i == 0 ? " spans lines " : " lines ") + std::to_string(named[i].firstLine) + "-" +
+            std::to_string(named[i].lastLine);
+  }
+  if (count > named.size()) line += " and " + std::to_string(count - named.size()) + " more";
+  return line;
+}
+
 }  // namespace kvo::batch

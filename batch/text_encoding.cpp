@@ -32,11 +32,42 @@ constexpr std::array<char16_t, 128> kWindows1250 = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
-std::size_t AppendWindows1250(std::string_view input, std::string& out) {
-  for (const char byte : input) {
-    const auto b = static_cast<unsigned char>(byte);
-    AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{kWindows1250[b - 0x80]});
-  }
+// windows-1252's bytes 0x80 to 0x9F; from 0xA0 on it is Latin-1, which maps each byte to the
+// code point of its value.
+constexpr std::array<char16_t, 32> kWindows1252 = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,  //
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+// ISO-8859-2's bytes 0xA0 to 0xBF; below them it is Latin-1, and from 0xC0 on it agrees with
+// windows-1250.
+constexpr std::array<char16_t, 32> kIso88592 = {
+    0x00A0, 0x0104, 0x02D8, 0x0141, 0x00A4, 0x013D, 0x015A, 0x00A7,  //
+    0x00A8, 0x0160, 0x015E, 0x0164, 0x0179, 0x00AD, 0x017D, 0x017B,  //
+    0x00B0, 0x0105, 0x02DB, 0x0142, 0x00B4, 0x013E, 0x015B, 0x02C7,  //
+    0x00B8, 0x0161, 0x015F, 0x0165, 0x017A, 0x02DD, 0x017E, 0x017C,
+};
+
+char32_t Windows1250Letter(unsigned char b) {
+  return b < 0x80 ? char32_t{b} : char32_t{kWindows1250[b - 0x80]};
+}
+char32_t Windows1252Letter(unsigned char b) {
+  return b >= 0x80 && b < 0xA0 ? char32_t{kWindows1252[b - 0x80]} : char32_t{b};
+}
+char32_t Iso88592Letter(unsigned char b) {
+  if (b < 0xA0) return char32_t{b};
+  return b < 0xC0 ? char32_t{kIso88592[b - 0xA0]} : Windows1250Letter(b);
+}
+char32_t Latin1Letter(unsigned char b) {
+  return char32_t{b};
+}
+
+// A single-byte encoding: every byte one letter.
+std::size_t AppendSingleBytes(std::string_view input, char32_t (*letter)(unsigned char),
+                              std::string& out) {
+  for (const char byte : input) AppendUtf8(out, letter(static_cast<unsigned char>(byte)));
   return input.size();
 }
 
@@ -78,6 +109,12 @@ std::string_view EncodingName(TextEncoding encoding) {
       return "utf-8";
     case TextEncoding::Windows1250:
       return "windows-1250";
+    case TextEncoding::Iso88592:
+      return "iso-8859-2";
+    case TextEncoding::Latin1:
+      return "latin1";
+    case TextEncoding::Windows1252:
+      return "windows-1252";
     case TextEncoding::Utf16LE:
       return "UTF-16LE";
     case TextEncoding::Utf16BE:
@@ -92,6 +129,13 @@ std::optional<TextEncoding> EncodingNamed(std::string_view name) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (lower == "utf-8" || lower == "utf8") return TextEncoding::Utf8;
   if (lower == "windows-1250" || lower == "cp1250") return TextEncoding::Windows1250;
+  if (lower == "iso-8859-2" || lower == "iso8859-2" || lower == "latin2" || lower == "latin-2") {
+    return TextEncoding::Iso88592;
+  }
+  if (lower == "latin1" || lower == "latin-1" || lower == "iso-8859-1" || lower == "iso8859-1") {
+    return TextEncoding::Latin1;
+  }
+  if (lower == "windows-1252" || lower == "cp1252") return TextEncoding::Windows1252;
   return std::nullopt;
 }
 
@@ -99,7 +143,13 @@ std::size_t AppendAsUtf8(std::string_view input, TextEncoding encoding, bool fin
                          std::string& out) {
   switch (encoding) {
     case TextEncoding::Windows1250:
-      return AppendWindows1250(input, out);
+      return AppendSingleBytes(input, Windows1250Letter, out);
+    case TextEncoding::Iso88592:
+      return AppendSingleBytes(input, Iso88592Letter, out);
+    case TextEncoding::Latin1:
+      return AppendSingleBytes(input, Latin1Letter, out);
+    case TextEncoding::Windows1252:
+      return AppendSingleBytes(input, Windows1252Letter, out);
     case TextEncoding::Utf16LE:
     case TextEncoding::Utf16BE:
       return AppendUtf16(input, encoding == TextEncoding::Utf16BE, final, out);

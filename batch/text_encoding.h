@@ -9,13 +9,14 @@
 
 namespace kvo::batch {
 
-enum class TextEncoding { Utf8, Windows1250, Utf16LE, Utf16BE };
+enum class TextEncoding { Utf8, Windows1250, Iso88592, Latin1, Windows1252, Utf16LE, Utf16BE };
 
-// "utf-8", "windows-1250", "UTF-16LE", "UTF-16BE", as messages name them.
+// "utf-8", "windows-1250", "iso-8859-2", "latin1", "windows-1252", "UTF-16LE", "UTF-16BE", as
+// messages name them.
 std::string_view EncodingName(TextEncoding encoding);
 
-// The encoding an option value names ("utf-8", "windows-1250", any case; also "utf8",
-// "cp1250"), or no value.
+// The encoding an option value names (those names in any case; also "utf8", "cp1250",
+// "latin2", "iso-8859-1", "cp1252"), or no value.
 std::optional<TextEncoding> EncodingNamed(std::string_view name);
 
 // Converts `input` from `encoding` (not UTF-8) to UTF-8, appended to `out`. Gives the number of

@@ -1,5 +1,9 @@
 #include "model/column_plan.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "model/folded_text.h"
 #include "model/report_row.h"
 
@@ -46,7 +50,33 @@ Expected<ColumnPlan, PlanError> GivenInputs(
 
 constexpr std::size_t kHeadersShown = 12;
 
+// The letters that look like nothing or like a space, which would make "no column 'age'; the
+// header has 'age'" a riddle: a byte-order mark, a no-break space, zero-width ones.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kInvisible = {{
+    {"\xEF\xBB\xBF", "\\uFEFF"},
+    {"\xC2\xA0", "\\u00A0"},
+    {"\xE2\x80\x8B", "\\u200B"},
+    {"\xE2\x80\x8C", "\\u200C"},
+    {"\xE2\x80\x8D", "\\u200D"},
+}};
+
 }  // namespace
+
+std::string ShowInvisible(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto* found = std::find_if(kInvisible.begin(), kInvisible.end(), [&](const auto& pair) {
+      return text.substr(i).starts_with(pair.first);
+    });
+    if (found == kInvisible.end()) {
+      shown += text[i++];
+    } else {
+      shown += found->second;
+      i += found->first.size();
+    }
+  }
+  return shown;
+}
 
 std::string_view PlanFaultName(PlanFault fault) {
   switch (fault) {
@@ -60,6 +90,8 @@ std::string_view PlanFaultName(PlanFault fault) {
       return "no_column";
     case PlanFault::ColumnTwice:
       return "column_twice";
+    case PlanFault::ColumnForTwo:
+      return "column_for_two";
   }
   return "";
 }
@@ -67,7 +99,7 @@ std::string_view PlanFaultName(PlanFault fault) {
 std::string HeadersShown(std::span<const std::string_view> headers) {
   std::string shown;
   for (std::size_t i = 0; i < headers.size() && i < kHeadersShown; ++i) {
-    (shown += i == 0 ? "'" : ", '").append(headers[i]) += "'";
+    (shown += i == 0 ? "'" : ", '").append(ShowInvisible(headers[i])) += "'";
   }
   if (headers.size() > kHeadersShown) {
     shown += " and " + std::to_string(headers.size() - kHeadersShown) + " more";
@@ -77,6 +109,16 @@ std::string HeadersShown(std::span<const std::string_view> headers) {
 
 Expected<std::optional<std::size_t>, PlanError> FindColumn(
     std::span<const std::string_view> headers, std::string_view wanted) {
+  const auto twice = [wanted] {
+    return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, {}, {}}};
+  };
+  std::optional<std::size_t> exact;
+  for (std::size_t i = 0; i < headers.size(); ++i) {
+    if (headers[i] != wanted) continue;
+    if (exact) return twice();
+    exact = i;
+  }
+  if (exact) return exact;
   const std::string key = HeaderKey(wanted);
   std::optional<std::size_t> found;
   for (std::size_t i = 0; i < headers.size(); ++i) {
@@ -112,6 +154,13 @@ Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> he
     if (!*column)
       return Unexpected{PlanError{PlanFault::NoColumn, std::string(wanted), false, field, {}}};
     plan.column[i] = *column;
+    // One column read as two inputs would give, say, every HDL the total cholesterol.
+    for (std::size_t first = 0; first < i; ++first) {
+      if (plan.column[first] != plan.column[i]) continue;
+      PlanError error{PlanFault::ColumnForTwo, std::string(headers[**column]), false, field, {}};
+      error.firstField = static_cast<InputField>(first);
+      return Unexpected{error};
+    }
   }
   return plan;
 }

@@ -31,6 +31,7 @@ enum class PlanFault : std::uint8_t {
   SetBesideColumn,  // an input set while the data has a column of its name
   NoColumn,         // no column matches the header wanted
   ColumnTwice,      // two columns match the header wanted
+  ColumnForTwo,     // one column would feed two inputs: tc=TOTCHOL beside hdl=TOTCHOL
 };
 
 // The faults' names, as R and Python pass them to their wording: "unknown_input", ...
@@ -44,6 +45,9 @@ struct PlanError {
   // The set name that the fault is about (its index among the set names): the unknown or
   // repeated one, or the one beside a column of its name.
   std::optional<std::size_t> setEntry;
+  // ColumnForTwo: the input that the column feeds first; `field` is the second, `name` the
+  // column's header.
+  InputField firstField{};
 };
 
 struct ColumnPlan {
@@ -58,12 +62,18 @@ Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> he
                                             std::span<const ColumnMapping> mappings,
                                             std::span<const std::string_view> setNames);
 
+// `text` with the letters that show as nothing or as a space written as escapes: a byte-order
+// mark as \uFEFF, a no-break space as \u00A0. Example: "age\u00A0" for "age" and a no-break space.
+std::string ShowInvisible(std::string_view text);
+
 // The headers for a message about a column that they lack: the first 12 quoted, then how many
-// more. Example: "'RANDID', 'SEX', 'AGE'"; 14 headers end in "..., 'X12' and 2 more".
+// more, invisible letters shown (ShowInvisible). Example: "'RANDID', 'SEX', 'AGE'"; 14 headers
+// end in "..., 'X12' and 2 more".
 std::string HeadersShown(std::span<const std::string_view> headers);
 
 // The one column of `headers` that matches `wanted` by HeaderKey, or none; two are the fault
-// ColumnTwice (its field is meaningless here).
+// ColumnTwice (its field is meaningless here). A header that is exactly `wanted` wins over
+// those that match only by HeaderKey: --id ID takes "ID" beside "id".
 Expected<std::optional<std::size_t>, PlanError> FindColumn(
     std::span<const std::string_view> headers, std::string_view wanted);
 

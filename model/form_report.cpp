@@ -64,13 +64,6 @@ std::vector<WhatIf> WhatIfs(const RiskInputs& in, const InputRules& rules) {
 
 }  // namespace
 
-std::optional<CholUnit> FormCholUnitNamed(std::string_view name) {
-  for (std::size_t i = 0; i < kFormCholUnitNames.size(); ++i) {
-    if (kFormCholUnitNames[i] == name) return static_cast<CholUnit>(i);
-  }
-  return std::nullopt;
-}
-
 std::optional<double> FormNumber(std::string_view text) {
   const std::string_view trimmed = TrimSpaces(text);
   return ParseWholeNumber(trimmed, trimmed.find(',') != std::string_view::npos);

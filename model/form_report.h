@@ -18,9 +18,6 @@
 
 namespace kvo {
 
-// The unit names that the form offers, in the order of CholUnit.
-inline constexpr std::array<std::string_view, 2> kFormCholUnitNames = {"mg/dl", "mmol/l"};
-std::optional<CholUnit> FormCholUnitNamed(std::string_view name);
 
 // A field's number: spaces around it ignored, then an optional sign, digits and at most one
 // decimal comma or point with more digits. Example: "6,4" and " 6.4 " read 6.4; "", "NA",

@@ -16,6 +16,11 @@ namespace kvo {
 enum class InputField : std::uint8_t { Age, Gender, Chol, HDL, Smoking, SBP, DM, LVH };
 inline constexpr std::size_t kInputFieldCount = 8;
 
+// Smoking, diabetes and LVH: the inputs that are yes (1) or no (0).
+constexpr bool IsYesNo(InputField field) {
+  return field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
+}
+
 enum class ReportErrorKind : std::uint8_t {
   OutOfRange,      // the field's number lies outside -32768..32767
   BelowOne,        // an age, total cholesterol, HDL or systolic pressure below 1

@@ -177,6 +177,7 @@ class BlockWorker {
     for (std::size_t r = 0; r < rows; ++r) {
       if (job_.status.codes != nullptr) job_.status.codes[start + r] = status_[r];
       if (job_.status.fromOne != nullptr) job_.status.fromOne[start + r] = status_[r] + 1;
+      if (job_.warningBits != nullptr) job_.warningBits[start + r] = warningBits_[r];
       for (std::size_t w = 0; w < kRowWarningCount; ++w) {
         warnings_[w] += (warningBits_[r] & kRowWarnings[w]) != 0 ? 1 : 0;
       }

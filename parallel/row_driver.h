@@ -75,6 +75,8 @@ struct ReportJob {
   std::span<const double> horizons;
   std::span<const ValueOutput> horizonValues;
   ValueOutput mu, sigma;
+  // Optional: each row's RowWarning bits, so that a front end can count them for any subset.
+  std::uint8_t* warningBits = nullptr;
 };
 
 // How many rows raised each warning, in the order of kRowWarnings.

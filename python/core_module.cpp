@@ -17,6 +17,7 @@
 #include "model/number_text.h"
 #include "model/report_row.h"
 #include "model/risk_report.h"
+#include "model/sex_codes.h"
 #include "parallel/row_driver.h"
 
 namespace py = pybind11;
@@ -262,6 +263,7 @@ py::dict PlanColumnsOf(const std::vector<std::string>& headers,
     result["name"] = error.name;
     result["by_set"] = error.bySet;
     result["input"] = std::string(kInputNames[static_cast<std::size_t>(error.field)]);
+    result["first_input"] = std::string(kInputNames[static_cast<std::size_t>(error.firstField)]);
     return result;
   }
   result["column"] = plan->column;
@@ -306,14 +308,29 @@ py::tuple SexCodesOf(const py::handle& male, const py::handle& female) {
 py::array_t<double> SexLabelValuesOf(const std::vector<std::optional<std::string>>& labels,
                                      const std::string& male, const std::string& female,
                                      bool windowRules) {
-  SexCodes codes;
-  codes.words = true;
-  codes.folded = {FoldCase(male), FoldCase(female)};
+  // Number codes stay numbers, so that a label "1.0" is the code 1 as in the batch tool.
+  const Expected<SexCodes, SexCodesFault> read = ReadSexCodes(male, female);
+  const SexCodes codes = read ? *read : SexCodes{true, 1, 2, {FoldCase(male), FoldCase(female)}};
   py::array_t<double> values(static_cast<py::ssize_t>(labels.size()));
   double* const out = values.mutable_data();
   for (std::size_t i = 0; i < labels.size(); ++i) {
     out[i] = labels[i] ? SexLabelValue(*labels[i], codes, windowRules)
                        : std::numeric_limits<double>::quiet_NaN();
+  }
+  return values;
+}
+
+// The numbers of an input's text cells by the batch tool's rules: NaN for missing, the core's
+// not-a-number mark for a cell that is no number.
+py::array_t<double> CellNumbersOf(const std::vector<std::string>& texts, std::size_t field,
+                                  bool decimalComma, const std::vector<std::string>& na) {
+  std::vector<std::string> moreMissing;
+  for (const std::string& text : na) moreMissing.push_back(HeaderKey(text));
+  const CellTextRules rules{decimalComma, moreMissing};
+  py::array_t<double> values(static_cast<py::ssize_t>(texts.size()));
+  double* const out = values.mutable_data();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    out[i] = CellTextValue(texts[i], static_cast<InputField>(field), rules);
   }
   return values;
 }
@@ -339,6 +356,13 @@ PYBIND11_MODULE(_core, m) {
   m.attr("MAX_THREADS") = kvo::kMaxThreads;
   m.attr("REPORT_HORIZONS") = py::tuple(py::cast(kvo::kReportHorizons));
   m.attr("ROW_WARNING_NAMES") = TupleOf(kvo::kRowWarningNames);
+  m.attr("CHOL_UNIT_NAMES") = TupleOf(kvo::kCholUnitNames);
+  // Every spelling of a unit taken, with True for mmol/l.
+  py::dict cholUnits;
+  for (const kvo::CholUnitSpelling& spelling : kvo::kCholUnitSpellings) {
+    cholUnits[py::str(std::string(spelling.text))] = spelling.unit == kvo::CholUnit::MmolPerL;
+  }
+  m.attr("CHOL_UNITS") = cholUnits;
   m.def("report", &Report, py::arg("inputs"), py::arg("status"), py::arg("values"), py::arg("mmol"),
         py::arg("window_rules"), py::arg("male_code"), py::arg("female_code"), py::arg("threads"),
         py::arg("horizons"), py::arg("horizon_values"), py::arg("mu"), py::arg("sigma"));
@@ -362,5 +386,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("sex_codes", &SexCodesOf, py::arg("male"), py::arg("female"));
   m.def("sex_label_values", &SexLabelValuesOf, py::arg("labels"), py::arg("male"),
         py::arg("female"), py::arg("window_rules"));
+  m.def("cell_numbers", &CellNumbersOf, py::arg("texts"), py::arg("field"),
+        py::arg("decimal_comma"), py::arg("na"));
   m.def("names_a_report_column", &kvo::NamesAReportColumn, py::arg("name"), py::arg("texts"));
 }

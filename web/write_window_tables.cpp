@@ -160,7 +160,7 @@ void WriteTables(std::ostream& out) {
   }
   out << "],\n \"cholUnits\": [";
   separator = "";
-  for (const std::string_view unit : kFormCholUnitNames) {
+  for (const std::string_view unit : kCholUnitNames) {
     out << separator << Quoted(unit);
     separator = ", ";
   }
@@ -173,8 +173,8 @@ void WriteTables(std::ostream& out) {
   }
   out << "},\n \"fieldUnits\": {";
   separator = "";
-  for (std::size_t u = 0; u < kFormCholUnitNames.size(); ++u) {
-    out << separator << Quoted(kFormCholUnitNames[u]) << ": {";
+  for (std::size_t u = 0; u < kCholUnitNames.size(); ++u) {
+    out << separator << Quoted(kCholUnitNames[u]) << ": {";
     const char* fieldSeparator = "";
     for (std::size_t i = 0; i < kInputFieldCount; ++i) {
       out << fieldSeparator << Quoted(InputFieldBox(InputField(i))) << ": "

@@ -17,7 +17,7 @@ constexpr CodedField kCodedFields[] = {
 };
 
 std::string UnitName(CholUnit unit) {
-  return std::string(kFormCholUnitNames[static_cast<std::size_t>(unit)]);
+  return std::string(kCholUnitNames[static_cast<std::size_t>(unit)]);
 }
 
 std::string OtherUnitAdvice(CholUnit typed, CholUnit chosen) {
@@ -38,7 +38,7 @@ std::string_view FieldUnit(InputField field, CholUnit unit) {
       return "let";
     case InputField::Chol:
     case InputField::HDL:
-      return kFormCholUnitNames[static_cast<std::size_t>(unit)];
+      return kCholUnitNames[static_cast<std::size_t>(unit)];
     case InputField::SBP:
       return "mm Hg";
     default:

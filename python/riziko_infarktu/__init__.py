@@ -82,7 +82,6 @@ class InputWarning(UserWarning):
 _ADVICE = {"chol_looks_mmol": "; if the data give cholesterol in mmol/l, use chol_unit=\"mmol/l\"",
            "chol_looks_mg_dl": "; if the data give cholesterol in mg/dl, leave chol_unit at \"mg/dl\""}
 
-_CHOL_UNITS = {"mg/dl": False, "mg": False, "mmol/l": True, "mmol": True}
 # Dtypes read in place; any other numeric dtype is converted to float64 first.
 _READ_IN_PLACE = {"f8", "f4", "i1", "i2", "i4", "i8", "u1", "u2", "u4", "u8", "b1"}
 
@@ -102,12 +101,14 @@ class Report:
     ('p4', 'p6', 'p8', 'p10', 'p12', 'p10_ideal')
     """
 
-    __slots__ = ("status", "_values")
+    __slots__ = ("status", "_values", "index")
     status_names: tuple[str, ...] = STATUS_NAMES
 
-    def __init__(self, status: np.ndarray, values: dict[str, np.ndarray]) -> None:
+    def __init__(self, status: np.ndarray, values: dict[str, np.ndarray], index=None) -> None:
         self.status = status
         self._values = values
+        #: The index of the pandas Series given, for a one-dimensional report; else None.
+        self.index = index
 
     @property
     def value_names(self) -> tuple[str, ...]:
@@ -155,13 +156,15 @@ class Report:
 
     def to_frame(self):
         """The report as a pandas DataFrame: a Categorical "status" of every status name, so
-        that counts of several reports line up, then the numbers as float32."""
+        that counts of several reports line up, then the numbers as float32. Its index is that
+        of the Series given to report(), so that ``frame.join(result)`` pairs each row with its
+        own; a range otherwise."""
         import pandas as pd
 
         columns = self.columns()
         codes = self.status.reshape(-1)
         columns["status"] = pd.Categorical.from_codes(codes, categories=list(STATUS_NAMES))
-        return pd.DataFrame(columns)
+        return pd.DataFrame(columns, index=self.index)
 
     def __iter__(self):
         """The rows, each a named tuple of the columns; so pd.DataFrame(report) works too
@@ -183,15 +186,18 @@ def _row_type(names: tuple[str, ...]):
     return row
 
 
-def _numbers(name: str, value) -> np.ndarray:
+def _numbers(name: str, value, cells=None) -> np.ndarray:
     """An input as a numpy array of numbers, NaN for a missing value; pandas objects through
-    their own conversion, so that pd.NA becomes NaN, and masked values NaN too."""
+    their own conversion, so that pd.NA becomes NaN, and masked values NaN too. With `cells`
+    (decimal comma, missing codes), text cells are read by the batch tool's rules."""
     if type(value).__module__.partition(".")[0] == "pandas" and hasattr(value, "to_numpy"):
         dtype = getattr(value, "dtype", None)
         if isinstance(dtype, np.dtype) and dtype.kind in "biuf":
             value = value.to_numpy()  # numpy's own numbers: read in place, not copied
         elif isinstance(dtype, np.dtype) and dtype.kind in "mM":
             pass  # refused below, by its dtype
+        elif getattr(dtype, "kind", None) in ("O", "S", "U"):
+            value = value.to_numpy()  # text ("string", object) cells: read one by one below
         else:
             try:
                 value = value.to_numpy(dtype=np.float64, na_value=np.nan)
@@ -206,9 +212,28 @@ def _numbers(name: str, value) -> np.ndarray:
         if array.dtype.str[1:] in _READ_IN_PLACE and array.dtype.isnative:
             return array
         return array.astype(np.float64)
+    if cells is not None and array.dtype.kind == "U":
+        array = array.astype(object)
     if array.dtype.kind == "O":
+        if cells is not None and any(isinstance(x, str) for x in array.flat):
+            return _texts_as_numbers(name, array, cells)
         return _objects_as_numbers(name, array)
     raise TypeError(f"{name}: expected numbers, got dtype {array.dtype}")
+
+
+def _texts_as_numbers(name: str, array: np.ndarray, cells) -> np.ndarray:
+    # Text cells by the core's rules, as the batch tool reads them: its missing codes, a
+    # decimal comma where asked for, and no exponent, underscore or other digits than 0-9; a
+    # cell that is no number carries the core's mark to the status not_a_number.
+    decimal_comma, na = cells
+    flat = array.reshape(-1)
+    out = np.empty(flat.size, dtype=np.float64)
+    text = np.fromiter((isinstance(x, str) for x in flat), dtype=bool, count=flat.size)
+    labels, index = np.unique(flat[text].astype(str), return_inverse=True)
+    values = _core.cell_numbers(list(labels), INPUT_NAMES.index(name), decimal_comma, na)
+    out[text] = values[index.reshape(-1)]
+    out[~text] = _objects_as_numbers(name, flat[~text])
+    return out.reshape(array.shape)
 
 
 def _objects_as_numbers(name: str, array: np.ndarray) -> np.ndarray:
@@ -225,10 +250,33 @@ def _objects_as_numbers(name: str, array: np.ndarray) -> np.ndarray:
     return np.where(missing, np.nan, array).astype(np.float64)
 
 
-def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarray]]:
+def _series_index(named: dict[str, object]):
+    """The index of the pandas Series among the inputs, or None when there are none. Series
+    with different indexes are refused: paired by position, they would give each row another
+    row's values."""
+    found = None
+    for name, value in named.items():
+        if type(value).__module__.partition(".")[0] != "pandas" or getattr(value, "ndim", 0) != 1 \
+                or not hasattr(value, "index"):
+            continue
+        if found is None:
+            found = (name, value.index)
+        elif not value.index.equals(found[1]):
+            raise ValueError(f"{found[0]} and {name} are Series with different indexes, which "
+                             "would pair rows by position; align them first (e.g. take both "
+                             "from one DataFrame, or use .reset_index(drop=True) on both)")
+    return None if found is None else found[1]
+
+
+def _result_index(index, shape: tuple[int, ...]):
+    """The Series' index for a result of `shape`, when it is one-dimensional and as long."""
+    return index if index is not None and len(shape) == 1 and shape[0] == len(index) else None
+
+
+def _broadcast(named: dict[str, object], cells=None) -> tuple[tuple[int, ...], list[np.ndarray]]:
     """The broadcast shape, and each input as a one-dimensional array of its rows or of one
     value; one-dimensional inputs are never copied."""
-    arrays = {name: _numbers(name, value) for name, value in named.items()}
+    arrays = {name: _numbers(name, value, cells) for name, value in named.items()}
     try:
         shape = np.broadcast_shapes(*(a.shape for a in arrays.values()))
     except ValueError:
@@ -240,8 +288,9 @@ def _broadcast(named: dict[str, object]) -> tuple[tuple[int, ...], list[np.ndarr
 
 
 def _options(chol_unit: str, window_rules: bool, sex_codes):
-    if not isinstance(chol_unit, str) or chol_unit not in _CHOL_UNITS:
-        raise ValueError(f"chol_unit: expected 'mg/dl' or 'mmol/l', got {chol_unit!r}")
+    if not isinstance(chol_unit, str) or chol_unit not in _core.CHOL_UNITS:
+        names = " or ".join(map(repr, _core.CHOL_UNIT_NAMES))
+        raise ValueError(f"chol_unit: expected {names}, got {chol_unit!r}")
     if not isinstance(window_rules, (bool, np.bool_)):
         # A string such as "no" would be true: only a bool says which rules are meant.
         raise TypeError(f"window_rules: expected True or False, got {window_rules!r}")
@@ -252,7 +301,17 @@ def _options(chol_unit: str, window_rules: bool, sex_codes):
     for code in (male, female):
         if not isinstance(code, (str, int, float, np.integer, np.floating)) or isinstance(code, bool):
             raise ValueError(f"sex_codes: expected numbers or strings, got {sex_codes!r}")
-    return _CHOL_UNITS[chol_unit], bool(window_rules), _core.sex_codes(male, female)
+    return _core.CHOL_UNITS[chol_unit], bool(window_rules), _core.sex_codes(male, female)
+
+
+def _cells(dec, na) -> tuple[bool, list[str]]:
+    """The text cells' rules: the decimal separator and the data's own missing codes."""
+    if dec not in (".", ","):
+        raise ValueError(f"dec: expected '.' or ',', got {dec!r}")
+    codes = [na] if isinstance(na, str) else list(na)
+    if not all(isinstance(code, str) for code in codes):
+        raise TypeError(f"na: expected strings, such as ('-9', 'unknown'), got {na!r}")
+    return dec == ",", codes
 
 
 def _labels(value) -> tuple[list, np.ndarray] | None:
@@ -352,7 +411,7 @@ def _warn_rows(counts) -> None:
 
 def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
            window_rules=False, sex_codes=(1, 2), horizons=REPORT_HORIZONS, parameters=False,
-           threads=None) -> Report:
+           threads=None, dec=".", na=()) -> Report:
     """The window's report for every row of the eight inputs.
 
     The inputs are numpy arrays of any numeric dtype, pandas Series (nullable integers with
@@ -362,7 +421,10 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     "out_of_range:NAME", and so is a sex other than the two ``sex_codes`` or a smoking,
     diabetes or lvh other than 0 and 1 (``window_rules=True`` takes any integer, as the window
     does); an age, tc, hdl or sbp below 1 is "below_one:NAME"; "no_result" when the equation has
-    no finite result. ``chol_unit="mmol/l"`` multiplies tc and hdl by 38.67 first. Rows aged
+    no finite result. Text cells (``dtype=str``, a "string" column) are read as the batch tool
+    reads its cells: a whole number or decimal, ``dec`` its separator ("." or ","); empty,
+    "NA", ".", ".a" to ".z", "#N/A", "<NA>" and the codes in ``na`` (e.g. ``na=["-9"]``) are
+    "missing:NAME"; any other text, "5e1" and "5_5" among them, is "not_a_number:NAME". ``chol_unit="mmol/l"`` multiplies tc and hdl by 38.67 first. Rows aged
     outside 30-74, or whose cholesterol looks like the other unit, raise one InputWarning per
     call with their count.
 
@@ -388,13 +450,15 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     >>> float(r["p7.5"]), round(float(r.mu), 6), round(float(r.sigma), 6)
     (0.14320631325244904, 3.685166, 0.894535)
     """
-    named, rules = _inputs(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
-                                diabetes=diabetes, lvh=lvh), chol_unit, window_rules, sex_codes)
+    given = dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp, diabetes=diabetes,
+                 lvh=lvh)
+    index = _series_index(given)
+    named, rules = _inputs(given, chol_unit, window_rules, sex_codes)
     if not isinstance(parameters, (bool, np.bool_)):
         raise TypeError(f"parameters: expected True or False, got {parameters!r}")
     count = _threads(threads)
     years, horizon_names = _horizons(horizons)
-    shape, columns = _broadcast(named)
+    shape, columns = _broadcast(named, _cells(dec, na))
     rows = int(np.prod(shape, dtype=np.int64))
     status = np.empty(rows, dtype=np.uint8)
     values = {name: np.empty(rows, dtype=np.float32) for name in horizon_names + list(_OTHER_VALUES)}
@@ -407,15 +471,17 @@ def report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, chol_unit="mg/dl",
     _warn_rows(counts)
     if parameters:
         values.update(weibull)
-    return Report(status.reshape(shape), {n: v.reshape(shape) for n, v in values.items()})
+    return Report(status.reshape(shape), {n: v.reshape(shape) for n, v in values.items()},
+                  _result_index(index, shape))
 
 
 def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_unit="mg/dl",
-          window_rules=False, sex_codes=(1, 2)) -> dict[str, np.ndarray]:
+          window_rules=False, sex_codes=(1, 2), dec=".", na=()) -> dict[str, np.ndarray]:
     """The window's thirteen result texts for every row, by box name ("txtProbCHD_0" ...
     "txtProbCHD_9", "txtVorlek", "txtAge2", "txtCHDRisk"), each an object array of str of the
-    inputs' broadcast shape, None where the row is not ok. Inputs and options as for report();
-    ``decimal`` is the decimal separator of the texts, "," or ".".
+    inputs' broadcast shape, None where the row is not ok (with Series among the inputs, pandas
+    Series with their index). Inputs and options as for report();
+    ``decimal`` is the decimal separator of the texts, "," or "."; ``dec`` that of text inputs.
 
     >>> t = texts([55, 55], [1, 1], 240, [45, 0], 1, 130, 0, 0)
     >>> t["txtProbCHD_3"].tolist(), t["txtVorlek"].tolist()
@@ -423,21 +489,34 @@ def texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh, *, decimal=",", chol_u
     """
     if decimal not in (",", "."):
         raise ValueError(f"decimal: expected ',' or '.', got {decimal!r}")
-    named, rules = _inputs(dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp,
-                                diabetes=diabetes, lvh=lvh), chol_unit, window_rules, sex_codes)
-    shape, columns = _broadcast(named)
+    given = dict(age=age, sex=sex, tc=tc, hdl=hdl, smoking=smoking, sbp=sbp, diabetes=diabetes,
+                 lvh=lvh)
+    index = _series_index(given)
+    named, rules = _inputs(given, chol_unit, window_rules, sex_codes)
+    shape, columns = _broadcast(named, _cells(dec, na))
     rows = int(np.prod(shape, dtype=np.int64))
     lists = _core.texts(columns, rows, *rules, decimal)
+    index = _result_index(index, shape)
     result = {}
     for name, values in zip(TEXT_NAMES, lists):
         column = np.empty(rows, dtype=object)
         column[:] = values
         result[name] = column.reshape(shape)
+        if index is not None:
+            import pandas as pd
+
+            result[name] = pd.Series(result[name], index=index, name=name)
     return result
 
 
 def _conversion(convert, number_name: str, number, female) -> np.ndarray:
     shape, (numbers, flags) = _broadcast({number_name: number, "female": female})
+    # A sex column passed by habit (1 and 2) would give the men the women's lines.
+    odd = flags[~np.isnan(flags) & (flags != 0) & (flags != 1)] if flags.dtype.kind == "f" \
+        else flags[(flags != 0) & (flags != 1)]
+    if odd.size:
+        raise ValueError(f"female: expected True/False or 0/1, got {odd[0].item()!r}; for a sex column "
+                         "coded 1 and 2, give sex == 2")
     out = np.empty(int(np.prod(shape, dtype=np.int64)), dtype=np.float32)
     convert(numbers, flags, out)
     return out.reshape(shape)

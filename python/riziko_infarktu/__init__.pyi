@@ -61,6 +61,8 @@ def report(
     horizons: float | Sequence[float] = (4, 6, 8, 10, 12),
     parameters: bool = False,
     threads: int | None = None,
+    dec: Literal[".", ","] = ".",
+    na: str | Sequence[str] = (),
 ) -> Report: ...
 def report_frame(
     df: Any,
@@ -74,6 +76,8 @@ def report_frame(
     horizons: float | Sequence[float] = (4, 6, 8, 10, 12),
     parameters: bool = False,
     threads: int | None = None,
+    dec: Literal[".", ","] = ".",
+    na: str | Sequence[str] = (),
 ) -> Any: ...
 def texts(
     age: _Numbers,
@@ -89,6 +93,8 @@ def texts(
     chol_unit: _CholUnit = "mg/dl",
     window_rules: bool = False,
     sex_codes: tuple[float | str, float | str] = (1, 2),
-) -> dict[str, npt.NDArray[np.object_]]: ...
+    dec: Literal[".", ","] = ".",
+    na: str | Sequence[str] = (),
+) -> dict[str, Any]: ...
 def average_risk(age: _Numbers, female: _Numbers) -> npt.NDArray[np.float32]: ...
 def infarct_age(pct: _Numbers, female: _Numbers) -> npt.NDArray[np.float32]: ...

@@ -43,6 +43,9 @@ def _plan(headers: list[str], columns, set) -> dict:
     if fault == "no_column":
         raise KeyError(f"no column {name!r} for {input} (map it with columns={{{input!r}: "
                        f"HEADER}} or give it with set={{{input!r}: VALUE}}); {_found(headers)}")
+    if fault == "column_for_two":
+        raise KeyError(f"columns: the column {name!r} would feed both {plan['first_input']} and "
+                       f"{input}; give each input its own column")
     raise KeyError(f"the frame has the column {name!r} twice; {_found(headers)}")
 
 
@@ -50,6 +53,8 @@ def _check_set(name: str, value, options: dict) -> None:
     from . import _inputs, STATUS_NAMES  # the package's own reading of the options
 
     named = dict.fromkeys(_core.INPUT_NAMES, 0.0)
+    # The sex beside the value checked is the man's code, a word where the codes are words.
+    named["sex"] = tuple(options.get("sex_codes", (1, 2)))[0]
     try:
         named[name] = value if isinstance(value, str) else float(value)
     except (TypeError, ValueError):
@@ -72,7 +77,7 @@ def report_frame(df, columns=None, set=None, id=None, **options):
     regard to case or surrounding blanks. ``columns={"tc": "TOTCHOL"}`` takes an input from
     another column, ``set={"lvh": 0}`` gives every row one value, and ``id="RANDID"`` copies a
     column into the result. ``options`` are report()'s (chol_unit, window_rules, sex_codes,
-    horizons, parameters, threads). A missing column, one that the frame has twice, an input
+    horizons, parameters, threads, dec, na). A missing column, one that the frame has twice, an input
     given twice, or a set value beside a column of that name is a KeyError that lists the
     frame's columns.
 

@@ -170,11 +170,16 @@ def validate(risk: Any, event: Any, time: Any, horizon: float,
         raise TypeError(f"horizon must be one number of years, not {type(horizon).__name__}")
     if not isinstance(extend, (bool, np.bool_)):
         raise TypeError(f"extend must be True or False, not {type(extend).__name__}")
+    from . import _series_index  # Series of different indexes would pair people by position
+
+    _series_index({"risk": risk, "event": event, "time": time, "groups": groups, "mu": mu,
+                   "sigma": sigma})
     if _is_report(risk):
         if mu is not None or sigma is not None:
             raise ValueError("mu and sigma: a report brings its own; give them only with an "
                              "array of risks")
         risk, mu, sigma = _report_columns(risk, float(horizon))
+
     risk = _column("risk", risk)
     event = _column("event", event)
     time = _column("time", time)

@@ -65,7 +65,9 @@ def test_an_id_named_like_a_result_column_is_refused():
 @pytest.mark.parametrize("kwargs, columns, message", [
     (dict(), ["AGE", "SEX"], r"no column 'tc' for tc .*the frame has 'AGE', 'SEX'"),
     (dict(columns={"tc": "TOTCHOL"}), ["age", "sex", "tc"], r"no column 'TOTCHOL' for tc"),
-    (dict(), ["age", "Age"], r"the frame has the column 'age' twice"),
+    (dict(), ["Age", "AGE"], r"the frame has the column 'age' twice"),
+    (dict(columns={"tc": "x", "hdl": "x"}), ["age", "sex", "x"],
+     r"columns: the column 'x' would feed both tc and hdl"),
     (dict(set={"age": 50}), ["age"], r"set=\{'age': 50\}: the frame has a column 'age' too"),
     (dict(columns={"age": "x"}, set={"AGE": 50}), ["x"], r"age is given twice"),
     (dict(columns={"weight": "x"}), ["x"], r"unknown input name 'weight'"),
@@ -96,3 +98,30 @@ def test_an_empty_frame_gives_an_empty_report():
     out = ri.report_frame(df, columns=FRAMINGHAM, set={"lvh": 0})
     assert len(out) == 0 and list(out.columns) == ["status", *ri.VALUE_NAMES]
     assert out["p10"].dtype == np.float32
+
+
+def test_series_keep_their_index_and_different_indexes_are_refused():
+    frame = pd.DataFrame({name: [value] * 5 for name, value in DEFAULTS.items()})
+    frame["age"] = [40, 50, 55, 60, 65]
+    part = frame[frame["age"] > 40]  # index 1..4, as a filter leaves it
+    result = ri.report(**{name: part[name] for name in DEFAULTS})
+    joined = part.join(result.to_frame())
+    np.testing.assert_array_equal(bits(joined["p10"]),
+                                  bits(ri.report(**{**DEFAULTS, "age": part["age"].to_numpy()}).p10))
+    assert ri.texts(**{name: part[name] for name in DEFAULTS})["txtVorlek"].index.equals(part.index)
+    shifted = {**{name: part[name] for name in DEFAULTS}, "hdl": part["hdl"].reset_index(drop=True)}
+    with pytest.raises(ValueError, match="age and hdl are Series with different indexes"):
+        ri.report(**shifted)
+    with pytest.raises(ValueError, match="age and hdl are Series with different indexes"):
+        ri.texts(**shifted)
+    with pytest.raises(ValueError, match="risk and time are Series with different indexes"):
+        ri.validate(result.to_frame()["p10"], part["lvh"], part["age"].reset_index(drop=True), 10)
+
+
+def test_float_sex_labels_read_as_codes_and_set_serves_beside_word_codes():
+    frame = pd.DataFrame({name: [value, value] for name, value in DEFAULTS.items()})
+    frame["sex"] = pd.Series([1.0, 2.0]).astype("category")  # its labels are "1.0" and "2.0"
+    assert ri.report_frame(frame)["status"].tolist() == ["ok", "ok"]
+    words = frame.assign(sex=["M", "F"]).drop(columns="lvh")
+    out = ri.report_frame(words, set={"lvh": 0}, sex_codes=("M", "F"))
+    assert out["status"].tolist() == ["ok", "ok"]

@@ -144,9 +144,9 @@ def test_pandas_missing_values_are_missing(series):
 
 
 @pytest.mark.parametrize("value, message", [
-    (np.array(["55"]), "age: expected numbers"),
+    (np.array([b"55"]), "age: expected numbers"),  # bytes, not text
     (np.array([1 + 2j]), "age: expected numbers"),
-    ([55, "x"], "age: expected numbers"),
+    ([55, b"x"], "age: expected numbers"),
 ])
 def test_what_is_not_numbers_is_a_type_error_naming_the_input(value, message):
     with pytest.raises(TypeError, match=message):
@@ -292,7 +292,8 @@ def test_sex_codes_are_two_different_whole_numbers_or_two_words(sex_codes):
      ["ok", "ok", "ok", "out_of_range:sex", "missing:sex"]),
     (pd.Categorical(["M", "F"]), ("M", "F"), ["ok", "ok"]),          # F is code 0 here
     (pd.Series(["muž", "ŽENA"], dtype="category"), ("Muž", "žena"), ["ok", "ok"]),
-    (np.array(["1", "2", "2.0"]), (1, 2), ["ok", "ok", "out_of_range:sex"]),  # labels as texts
+    (np.array(["1", "2", "2.0", "3", "M"]), (1, 2),  # labels read as the tool reads a cell
+     ["ok", "ok", "ok", "out_of_range:sex", "not_a_number:sex"]),
 ])
 def test_sex_as_labels_matches_as_the_batch_tool_matches(sex, sex_codes, expected):
     r = ri.report(**with_(sex=sex), sex_codes=sex_codes)
@@ -316,8 +317,40 @@ def test_masked_values_are_missing():
     np.array(["2020-01-01"], dtype="datetime64[D]"),
     pd.Series(pd.to_datetime(["2020-01-01"])),
     pd.Series([pd.Timedelta(days=20000)]),
-    np.array([55, "55"], dtype=object),
+    np.array([55, b"55"], dtype=object),
 ])
 def test_dates_times_and_other_objects_are_a_type_error_naming_the_input(age):
     with pytest.raises(TypeError, match="^age: expected numbers"):
         ri.report(**with_(age=age))
+
+
+def _cell_text_cases():
+    import csv
+
+    from conftest import CASES
+    with open(CASES / "cell_texts.csv", newline="", encoding="utf-8") as file:
+        return [pytest.param(row, id=row["case"]) for row in csv.DictReader(file)]
+
+
+@pytest.mark.parametrize("case", _cell_text_cases())
+@pytest.mark.parametrize("kind", ["str", "string"])
+def test_text_cells_read_as_the_batch_tool_reads_them(case, kind):
+    # The shared table of the core's cell rule: one text in a column read as text.
+    name, text, reads = case["input"], case["text"], case["reads"]
+    column = pd.Series([text, None], dtype=object if kind == "str" else "string")
+    dec = "," if case["decimal_comma"] == "TRUE" else "."
+    r = ri.report(**with_(**{name: column}), dec=dec)
+    status = str(r.status_text()[0])
+    if reads in ("missing", "not_a_number"):
+        assert status == f"{reads}:{name}"
+    else:
+        expected = ri.report(**with_(**{name: float(reads)}))
+        assert status == str(expected.status_text())
+        assert bits(r.p10[0]) == bits(expected.p10)
+    assert str(r.status_text()[1]) == f"missing:{name}"  # None and <NA> are missing
+
+
+def test_text_columns_take_the_studys_own_missing_codes():
+    r = ri.report(**with_(hdl=np.array(["-9", "45"]), tc=pd.Series(["240", "unknown"])),
+                  na=["-9", "Unknown"])
+    assert r.status_text().tolist() == ["missing:hdl", "missing:tc"]

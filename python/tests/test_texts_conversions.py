@@ -62,6 +62,13 @@ def test_infarct_age_is_the_windows_with_its_cap(pct, female, expected):
     np.testing.assert_array_equal(result, np.float32(expected))
 
 
+@pytest.mark.parametrize("convert", [ri.average_risk, ri.infarct_age])
+def test_female_2_from_a_sex_column_is_refused_with_the_fix(convert):
+    with pytest.raises(ValueError, match=r"female: expected True/False or 0/1, got 2.*sex == 2"):
+        convert(55, [1, 2])
+    convert(55, [1, 0, np.nan])  # 0/1 and a missing value serve
+
+
 def test_conversions_broadcast():
     ages = ri.average_risk(np.array([[40], [55]]), [False, True])
     assert ages.shape == (2, 2)

@@ -2,12 +2,12 @@
 # compiled core in one call. Every reading rule, status and value is the core's.
 
 kvo_report <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
-                       chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+                       chol_unit = "mg/dl", window_rules = FALSE,
                        sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
-                       parameters = FALSE) {
+                       parameters = FALSE, dec = ".", na = character()) {
   inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
                  diabetes = diabetes, lvh = lvh)
-  rules <- input_rules(match.arg(chol_unit), window_rules, sex_codes)
+  rules <- input_rules(chol_unit, window_rules, sex_codes, dec, na)
   report_rows(inputs, sprintf("`%s`", names(inputs)), rules, report_columns(horizons, parameters))
 }
 
@@ -26,11 +26,11 @@ kvo_report_df <- function(data, columns = c(), set = c(), id = NULL, ...) {
 }
 
 kvo_texts <- function(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
-                      chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+                      chol_unit = "mg/dl", window_rules = FALSE,
                       sex_codes = c(1, 2), dec = c(",", ".")) {
   inputs <- list(age = age, sex = sex, tc = tc, hdl = hdl, smoking = smoking, sbp = sbp,
                  diabetes = diabetes, lvh = lvh)
-  rules <- input_rules(match.arg(chol_unit), window_rules, sex_codes)
+  rules <- input_rules(chol_unit, window_rules, sex_codes)
   columns <- input_columns(inputs, sprintf("`%s`", names(inputs)), rules)
   new_data_frame(.Call(C_kvo_text_rows, columns$values, columns$rows, columns$rules,
                        match.arg(dec)), columns$rows)
@@ -61,10 +61,14 @@ report_rows <- function(values, labels, rules, shape) {
   out <- .Call(C_kvo_report_rows, columns$values, columns$rows, columns$rules,
                report_threads(), shape$horizons, shape$parameters)
   if (is.null(out)) interrupt_again()
-  warnings <- c(horizon_warning(shape$horizons), row_warnings(attr(out, "warnings")))
+  horizons <- horizon_warning(shape$horizons)
+  warnings <- c(horizons, row_warnings(attr(out, "warnings")))
   for (text in warnings) warning(text, call. = FALSE)
+  bits <- attr(out, "row_warnings")
   attr(out, "warnings") <- NULL
-  as_kvo_report(new_data_frame(out, columns$rows), list(warnings = warnings))
+  attr(out, "row_warnings") <- NULL
+  as_kvo_report(new_data_frame(out, columns$rows),
+                list(row_warnings = bits, horizon_warning = horizons))
 }
 
 # Ctrl-C stopped the compiled code, whose threads have ended: the caller gets R's own interrupt,
@@ -124,18 +128,24 @@ report_threads <- function() {
 }
 
 # The reading options and the report's columns that kvo_report_df() passes on through `...`.
-report_options <- function(chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+report_options <- function(chol_unit = "mg/dl", window_rules = FALSE,
                            sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
-                           parameters = FALSE) {
-  list(rules = input_rules(match.arg(chol_unit), window_rules, sex_codes),
+                           parameters = FALSE, dec = ".", na = character()) {
+  list(rules = input_rules(chol_unit, window_rules, sex_codes, dec, na),
        columns = report_columns(horizons, parameters))
 }
 
 # A number column: doubles, integers and logicals go to the compiled code as they are, which
 # reads NA of each; SPSS's own missing values become NA, 64-bit integers doubles; anything else
 # is the caller's mistake. Classes are told by name, so that no package need be installed.
-as_number_column <- function(x, label) {
+as_number_column <- function(x, label, field = NA_integer_, rules = NULL) {
   if (inherits(x, "integer64")) return(integer64_as_double(x, label))
+  # Text cells (read.csv with colClasses = "character", a column of strings) are read by the
+  # core's rules, as the batch tool reads its cells.
+  if (!is.null(rules) && !is.na(field) && is.character(x)) {
+    return(.Call(C_kvo_cell_numbers, enc2utf8(as.character(x)), field, rules$dec == ",",
+                 enc2utf8(rules$na)))
+  }
   if (inherits(x, "haven_labelled")) x <- labelled_as_double(x)
   if (is.factor(x) || !(is.numeric(x) || is.logical(x)) || is.object(x) && !is_plain_number(x)) {
     stop(sprintf("%s must be numeric, integer or logical, not %s", label, class(x)[1L]),
@@ -194,7 +204,8 @@ input_columns <- function(inputs, labels, rules) {
                  labels[2L], paste0("\"", rules$sex_codes, "\"", collapse = ", ")),
          "factor or strings) or `sex_codes` as numbers", call. = FALSE)
   }
-  values <- mapply(as_number_column, inputs, labels, SIMPLIFY = FALSE, USE.NAMES = FALSE)
+  values <- mapply(as_number_column, inputs, labels, seq_along(inputs) - 1L,
+                   MoreArgs = list(rules = rules), SIMPLIFY = FALSE, USE.NAMES = FALSE)
   list(values = values, rows = common_rows(lengths(values), labels),
        rules = unname(rules[c("mmol", "window_rules", "male", "female")]))
 }
@@ -215,12 +226,24 @@ conversion_columns <- function(number, female, labels) {
     stop(sprintf("%s must be logical (or 0/1), not %s", labels[2L], class(female)[1L]),
          call. = FALSE)
   }
+  if (is.numeric(female) && any(!is.na(female) & female != 0 & female != 1)) {
+    bad <- female[!is.na(female) & female != 0 & female != 1][1L]
+    stop(sprintf("%s must be logical (or 0/1), not %s; for a sex column coded 1 and 2, give %s",
+                 labels[2L], format(bad), "`sex == 2`"), call. = FALSE)
+  }
   female <- as.logical(female)
   list(number = number, female = female,
        rows = common_rows(c(length(number), length(female)), labels))
 }
 
-input_rules <- function(chol_unit, window_rules, sex_codes) {
+input_rules <- function(chol_unit, window_rules, sex_codes, dec = ".", na = character()) {
+  if (!identical(dec, ".") && !identical(dec, ",")) {
+    stop("`dec` must be \".\" or \",\", the decimal separator of text cells", call. = FALSE)
+  }
+  if (!is.character(na) || anyNA(na)) {
+    stop("`na` must be character: the data's own codes of a missing value, e.g. \"-9\"",
+         call. = FALSE)
+  }
   if (!is.logical(window_rules) || length(window_rules) != 1L || is.na(window_rules)) {
     stop("`window_rules` must be TRUE or FALSE", call. = FALSE)
   }
@@ -235,11 +258,25 @@ input_rules <- function(chol_unit, window_rules, sex_codes) {
     stop(sprintf("`sex_codes` %s: %s; %s", paste(format(sex_codes), collapse = ", "), codes,
                  expected), call. = FALSE)
   }
-  list(mmol = chol_unit == "mmol/l", window_rules = window_rules, male = codes$male,
-       female = codes$female, codes = codes, sex_codes = sex_codes)
+  list(mmol = chol_unit_mmol(chol_unit), window_rules = window_rules, male = codes$male,
+       female = codes$female, codes = codes, sex_codes = sex_codes, dec = dec, na = na)
 }
 
 input_names <- function() .Call(C_kvo_input_names)
+
+# TRUE for mmol/l, by the core's names and their aliases ("mg", "mmol"); R's partial matching of
+# the names kept, as match.arg() took them before.
+chol_unit_mmol <- function(chol_unit) {
+  units <- .Call(C_kvo_chol_units)
+  if (is.character(chol_unit) && length(chol_unit) == 1L && !is.na(chol_unit)) {
+    mmol <- units$mmol[chol_unit]
+    if (is.na(mmol)) mmol <- units$mmol[units$names[pmatch(chol_unit, units$names)]]
+    if (!is.na(mmol)) return(unname(mmol))
+  }
+  stop(sprintf("`chol_unit` should be one of %s, not %s",
+               paste0("\"", names(units$mmol), "\"", collapse = ", "), deparse(chol_unit)),
+       call. = FALSE)
+}
 
 # The headers of `data`, for a message about a column it lacks.
 headers_found <- function(data) {
@@ -294,13 +331,17 @@ plan_message <- function(plan, data, set) {
     no_column = sprintf(paste0("no column '%s' for %s (map it with columns = c(%s = \"HEADER\")",
                                " or give it with set = c(%s = VALUE)); %s"),
                         plan$name, plan$input, plan$input, plan$input, headers_found(data)),
-    column_twice = sprintf("data has the column '%s' twice", plan$name))
+    column_twice = sprintf("data has the column '%s' twice", plan$name),
+    column_for_two = sprintf("`columns`: the column '%s' would feed both %s and %s; give each input its own column",
+                             plan$name, plan$first_input, plan$input))
 }
 
 # A `set` value serves every row; one that the rules refuse is the caller's mistake.
 checked_set_value <- function(index, name, value, rules) {
   if (length(value) != 1L) stop(sprintf("`set` %s must be one value", name), call. = FALSE)
   inputs <- rep(list(0), length(input_names()))
+  # The sex beside the value checked is the man's code, a word where the codes are words.
+  inputs[[2L]] <- rules$sex_codes[1L]
   inputs[[index]] <- value
   columns <- input_columns(inputs, sprintf("`set` %s", input_names()), rules)
   status <- .Call(C_kvo_input_status, index - 1L, as.double(columns$values[[index]]),

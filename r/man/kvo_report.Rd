@@ -10,9 +10,9 @@
 }
 \usage{
 kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
-           chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+           chol_unit = "mg/dl", window_rules = FALSE,
            sex_codes = c(1, 2), horizons = c(4, 6, 8, 10, 12),
-           parameters = FALSE)
+           parameters = FALSE, dec = ".", na = character())
 }
 \arguments{
   \item{age}{age in years.}
@@ -21,12 +21,18 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
   \item{smoking, diabetes, lvh}{0 or 1 (or \code{FALSE}/\code{TRUE}): smoking, diabetes, left
     ventricular hypertrophy on the ECG.}
   \item{sbp}{systolic blood pressure in mm Hg.}
-  \item{chol_unit}{\code{"mg/dl"}, the equation's unit, or \code{"mmol/l"}: then \code{tc}
-    and \code{hdl} are multiplied by 38.67 first.}
+  \item{chol_unit}{\code{"mg/dl"} (or \code{"mg"}), the equation's unit, or \code{"mmol/l"}
+    (or \code{"mmol"}): then \code{tc} and \code{hdl} are multiplied by 38.67 first.}
   \item{window_rules}{\code{FALSE}: sex must be one of \code{sex_codes} and the yes/no inputs
     0 or 1. \code{TRUE}: any integer is taken as the window takes it (every sex code but the
     male one gives the female form of the equation).}
   \item{sex_codes}{the codes of male and female in \code{sex}, e.g. \code{c(1, 0)}.}
+  \item{dec}{the decimal separator of text inputs, \code{"."} or \code{","}.}
+  \item{na}{the data's own codes of a missing value in text inputs, e.g. \code{"-9"},
+    besides those always read as missing: an empty cell, \code{"NA"}, \code{"."}, Stata's and
+    SAS's \code{".a"} to \code{".z"}, \code{"#N/A"}, \code{"<NA>"} and \code{"$null$"}.
+    Character inputs are read as the batch tool reads its cells: whole numbers or decimals; any
+    other text, \code{"5e1"} among them, gives the status \code{not_a_number}.}
   \item{horizons}{the years at which the risk is wanted, any positive numbers: each gets a
     column \code{p} and the number, e.g. \code{p7.5}. Whole years give exactly the window's
     numbers. The equation was fitted on 4 to 12 years of follow-up: a horizon outside that
@@ -70,10 +76,11 @@ kvo_report(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
 }
 \value{
   A data frame of class \code{kvo_report}, whose \code{summary()} counts the statuses that
-  occur, shows the report's warnings and the means of the ok rows, with one row per input row: \code{status}, a factor whose levels are all the
+  occur, the warnings of the rows it holds (counted anew for a subset of rows or an
+  \code{rbind()} of reports) and the means of the ok rows, with one row per input row: \code{status}, a factor whose levels are all the
   statuses of the batch tool in its order (\code{ok}, \code{no_result}, \code{malformed},
-  \code{missing:age} ... \code{below_one:lvh}; \code{malformed} and \code{not_a_number:NAME}
-  only ever occur in the batch tool's text input), so that tables of statuses from different
+  \code{missing:age} ... \code{below_one:lvh}; \code{malformed} only ever occurs in the batch
+  tool's text input), so that tables of statuses from different
   calls line up; then a column per horizon, by default \code{p4}, \code{p6}, \code{p8},
   \code{p10}, \code{p12} (fractions), then \code{p10_ideal}, \code{avg_pct} (percent),
   \code{rel_ideal}, \code{rel_avg} and \code{infarct_age} (years), which do not depend on

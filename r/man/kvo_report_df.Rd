@@ -17,8 +17,8 @@ kvo_report_df(data, columns = c(), set = c(), id = NULL, ...)
   \item{set}{a named vector: one value for every row, e.g. \code{c(lvh = 0)}.}
   \item{id}{the name of a column of \code{data} to copy in front of the report, or
     \code{NULL}.}
-  \item{...}{\code{chol_unit}, \code{window_rules}, \code{sex_codes}, \code{horizons}
-    and \code{parameters}, as for \code{\link{kvo_report}}.}
+  \item{...}{\code{chol_unit}, \code{window_rules}, \code{sex_codes}, \code{horizons},
+    \code{parameters}, \code{dec} and \code{na}, as for \code{\link{kvo_report}}.}
 }
 \details{
   Column names match without regard to case and to spaces and tabs around them, Czech

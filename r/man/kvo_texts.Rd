@@ -7,7 +7,7 @@
 }
 \usage{
 kvo_texts(age, sex, tc, hdl, smoking, sbp, diabetes, lvh,
-          chol_unit = c("mg/dl", "mmol/l"), window_rules = FALSE,
+          chol_unit = "mg/dl", window_rules = FALSE,
           sex_codes = c(1, 2), dec = c(",", "."))
 }
 \arguments{

@@ -30,6 +30,7 @@
 #include "model/folded_text.h"
 #include "model/report_row.h"
 #include "model/risk_report.h"
+#include "model/sex_codes.h"
 #include "parallel/row_driver.h"
 
 namespace {
@@ -139,6 +140,8 @@ SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount, SEXP 
     job.mu = doubles("mu");
     job.sigma = doubles("sigma");
   }
+  cpp11::writable::raws warningBits(static_cast<R_xlen_t>(rows));
+  job.warningBits = RAW(warningBits);
   const kvo::JobOutcome outcome = kvo::RunReport(
       job, RulesOf(rules), static_cast<unsigned>(Rf_asInteger(threadCount)), InterruptPending);
   if (outcome.stopped) return R_NilValue;
@@ -152,6 +155,7 @@ SEXP ReportRows(SEXP columns, SEXP rowCount, SEXP rules, SEXP threadCount, SEXP 
   }
   counts.attr("names") = warningNames;
   out.attr("warnings") = counts;
+  out.attr("row_warnings") = warningBits;
   return out;
 }
 
@@ -229,8 +233,9 @@ SEXP PlanFaultList(const kvo::PlanError& error) {
       {cpp11::as_sexp(false), cpp11::as_sexp(std::string(kvo::PlanFaultName(error.fault))),
        cpp11::as_sexp(error.name), cpp11::as_sexp(error.bySet),
        cpp11::as_sexp(std::string(kvo::kInputNames[static_cast<std::size_t>(error.field)])),
-       cpp11::as_sexp(error.setEntry ? static_cast<int>(*error.setEntry) + 1 : NA_INTEGER)});
-  fault.names() = {"ok", "fault", "name", "by_set", "input", "set_entry"};
+       cpp11::as_sexp(error.setEntry ? static_cast<int>(*error.setEntry) + 1 : NA_INTEGER),
+       cpp11::as_sexp(std::string(kvo::kInputNames[static_cast<std::size_t>(error.firstField)]))});
+  fault.names() = {"ok", "fault", "name", "by_set", "input", "set_entry", "first_input"};
   return fault;
 }
 
@@ -259,22 +264,29 @@ SEXP SexCodesList(SEXP codes) {
   return result;
 }
 
-// The sex input of each label (NA for missing) under codes given as texts.
-SEXP SexLabelValues(SEXP labels, SEXP maleText, SEXP femaleText, SEXP windowRules) {
-  kvo::SexCodes codes;
-  codes.words = true;
-  codes.folded = {kvo::FoldCase(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(maleText, 0))),
-                  kvo::FoldCase(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(femaleText, 0)))};
-  const bool window = Rf_asLogical(windowRules) == TRUE;
-  const R_xlen_t count = Rf_xlength(labels);
+// `read` of each text of a character vector, NA for NA.
+template <typename Read>
+SEXP TextsToDoubles(SEXP texts, Read read) {
+  const R_xlen_t count = Rf_xlength(texts);
   cpp11::writable::doubles values(count);
   for (R_xlen_t i = 0; i < count; ++i) {
-    const SEXP label = STRING_ELT(labels, i);
-    values[i] = label == NA_STRING
-                    ? NA_REAL
-                    : kvo::SexLabelValue(cpp11::safe[Rf_translateCharUTF8](label), codes, window);
+    const SEXP text = STRING_ELT(texts, i);
+    values[i] = text == NA_STRING ? NA_REAL : read(cpp11::safe[Rf_translateCharUTF8](text));
   }
   return values;
+}
+
+// The sex input of each label (NA for missing) under codes given as texts.
+SEXP SexLabelValues(SEXP labels, SEXP maleText, SEXP femaleText, SEXP windowRules) {
+  // Number codes stay numbers, so that a label "1.0" is the code 1 as in the batch tool.
+  const std::string male = cpp11::safe[Rf_translateCharUTF8](STRING_ELT(maleText, 0));
+  const std::string female = cpp11::safe[Rf_translateCharUTF8](STRING_ELT(femaleText, 0));
+  const kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read = kvo::ReadSexCodes(male, female);
+  const kvo::SexCodes codes =
+      read ? *read : kvo::SexCodes{true, 1, 2, {kvo::FoldCase(male), kvo::FoldCase(female)}};
+  const bool window = Rf_asLogical(windowRules) == TRUE;
+  return TextsToDoubles(
+      labels, [&](const char* label) { return kvo::SexLabelValue(label, codes, window); });
 }
 
 }  // namespace
@@ -359,6 +371,44 @@ SEXP kvo_input_names() {
   END_CPP11
 }
 
+// The numbers of an input's text cells by the batch tool's rules: NA for missing, the core's
+// not-a-number mark for a cell that is no number.
+SEXP kvo_cell_numbers(SEXP texts, SEXP field, SEXP decimalComma, SEXP na) {
+  BEGIN_CPP11
+  std::vector<std::string> moreMissing;
+  for (R_xlen_t i = 0; i < Rf_xlength(na); ++i) {
+    moreMissing.push_back(kvo::HeaderKey(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(na, i))));
+  }
+  const kvo::CellTextRules rules{Rf_asLogical(decimalComma) == TRUE, moreMissing};
+  const auto input = static_cast<kvo::InputField>(Rf_asInteger(field));
+  return TextsToDoubles(texts,
+                        [&](const char* text) { return kvo::CellTextValue(text, input, rules); });
+  END_CPP11
+}
+
+// The cholesterol units: list(names = c("mg/dl", "mmol/l"), mmol = a logical named by every
+// spelling taken, TRUE for mmol/l).
+SEXP kvo_chol_units() {
+  BEGIN_CPP11
+  cpp11::writable::strings names(static_cast<R_xlen_t>(kvo::kCholUnitNames.size()));
+  for (std::size_t i = 0; i < kvo::kCholUnitNames.size(); ++i) {
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(i), Utf8(kvo::kCholUnitNames[i]));
+  }
+  const auto count = static_cast<R_xlen_t>(kvo::kCholUnitSpellings.size());
+  cpp11::writable::logicals mmol(count);
+  cpp11::writable::strings spellings(count);
+  for (R_xlen_t i = 0; i < count; ++i) {
+    const kvo::CholUnitSpelling& spelling = kvo::kCholUnitSpellings[static_cast<std::size_t>(i)];
+    SET_STRING_ELT(spellings, i, Utf8(spelling.text));
+    mmol[i] = spelling.unit == kvo::CholUnit::MmolPerL ? TRUE : FALSE;
+  }
+  mmol.attr("names") = spellings;
+  cpp11::writable::list units({names, mmol});
+  units.names() = {"names", "mmol"};
+  return units;
+  END_CPP11
+}
+
 // Where each input comes from: list(ok = TRUE, column, set), 1-based, NA where the other
 // gives it; or list(ok = FALSE, fault, name, by_set, input).
 SEXP kvo_plan_columns(SEXP headers, SEXP mappedInputs, SEXP mappedHeaders, SEXP setNames) {
@@ -431,6 +481,24 @@ SEXP kvo_horizons_outside_fit(SEXP years) {
   END_CPP11
 }
 
+// How many rows of `bits` (each row's RowWarning bits) raised each warning, named as
+// kvo_report_rows names its counts.
+SEXP kvo_row_warning_counts(SEXP bits) {
+  BEGIN_CPP11
+  const Rbyte* const row = RAW(bits);
+  cpp11::writable::doubles counts(static_cast<R_xlen_t>(kvo::kRowWarningCount));
+  cpp11::writable::strings names(static_cast<R_xlen_t>(kvo::kRowWarningCount));
+  for (std::size_t w = 0; w < kvo::kRowWarningCount; ++w) {
+    double count = 0;
+    for (R_xlen_t r = 0; r < Rf_xlength(bits); ++r) count += (row[r] & kvo::kRowWarnings[w]) != 0;
+    counts[static_cast<R_xlen_t>(w)] = count;
+    SET_STRING_ELT(names, static_cast<R_xlen_t>(w), Utf8(kvo::kRowWarningNames[w]));
+  }
+  counts.attr("names") = names;
+  return counts;
+  END_CPP11
+}
+
 // Each warning's line for its count of rows, in the order of kvo_report_rows' counts.
 SEXP kvo_row_warning_lines(SEXP counts) {
   BEGIN_CPP11
@@ -456,6 +524,8 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_infarct_age_rows", reinterpret_cast<DL_FUNC>(&kvo_infarct_age_rows), 3},
     {"kvo_input_status", reinterpret_cast<DL_FUNC>(&kvo_input_status), 3},
     {"kvo_input_names", reinterpret_cast<DL_FUNC>(&kvo_input_names), 0},
+    {"kvo_chol_units", reinterpret_cast<DL_FUNC>(&kvo_chol_units), 0},
+    {"kvo_cell_numbers", reinterpret_cast<DL_FUNC>(&kvo_cell_numbers), 4},
     {"kvo_plan_columns", reinterpret_cast<DL_FUNC>(&kvo_plan_columns), 4},
     {"kvo_find_column", reinterpret_cast<DL_FUNC>(&kvo_find_column), 2},
     {"kvo_validate", reinterpret_cast<DL_FUNC>(&kvo_validate), 9},
@@ -463,6 +533,7 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_horizon_names", reinterpret_cast<DL_FUNC>(&kvo_horizon_names), 1},
     {"kvo_horizons_outside_fit", reinterpret_cast<DL_FUNC>(&kvo_horizons_outside_fit), 1},
     {"kvo_row_warning_lines", reinterpret_cast<DL_FUNC>(&kvo_row_warning_lines), 1},
+    {"kvo_row_warning_counts", reinterpret_cast<DL_FUNC>(&kvo_row_warning_counts), 1},
     {nullptr, nullptr, 0}};
 
 void R_init_rizikoinfarktu(DllInfo* dll) {

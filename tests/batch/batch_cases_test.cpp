@@ -19,6 +19,7 @@
 #include "batch/csv_records.h"
 #include "batch/input_reader.h"
 #include "batch/options.h"
+#include "batch/summary.h"
 #include "model/number_text.h"
 #include "model/risk_report.h"
 
@@ -229,6 +230,51 @@ std::vector<Case> CsvFormCases() {
        {"--id", "id", "--encoding", "windows-1250"},
        kAllOk,
        Rows({"1,\u010D\u00ED\u0148,ok," + kDefault})},
+      {"a note's quote left open meets an inch mark three lines on: no record merges them",
+       "id,note," + kHeader + "\n1,\"refuses statins," + kPerson + "\n2,," + kPerson + "\n3,," +
+           kPerson + "\n4,height 6'2\",55,2,240,45,1,130,0,0\n",
+       {"--id", "id"},
+       kSomeNotOk,
+       Rows({"1,,malformed" + kEmptyNumbers, "2,2,ok," + kDefault, "3,3,ok," + kDefault,
+             "4,4,ok," + kWoman})},
+      {"Excel's sep= line, after a byte-order mark, sets the delimiter and is no header",
+       "\xEF\xBB\xBFsep=;\r\n" + Delimited(kHeader + "\r\n" + kPerson + "\r\n", ';'),
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault}),
+       ';'},
+      {"an explicit --delimiter wins over the sep= line",
+       "sep=;\n" + kHeader + "\n" + kPerson + "\n",
+       {"--delimiter", ","},
+       kAllOk,
+       Rows({"1,ok," + kDefault})},
+      {"--encoding iso-8859-2: the names and the word sex codes read right",
+       "jm\xE9no," + kHeader +
+           "\n\xA9\xBB"
+           "astn\xFD,55,mu\xBE,240,45,1,130,0,0\n",
+       {"--id", "jm\u00E9no", "--encoding", "iso-8859-2", "--sex-codes", "mu\u017E,\u017Eena"},
+       kAllOk,
+       Rows({"1,\u0160\u0165astn\u00FD,ok," + kDefault})},
+      {"--encoding latin1 and windows-1252",
+       "name," + kHeader + "\nH\xE9l\xE8ne \x80," + kPerson + "\n",
+       {"--id", "name", "--encoding", "windows-1252"},
+       kAllOk,
+       Rows({"1,H\u00E9l\u00E8ne \u20AC,ok," + kDefault})},
+      {"--encoding latin1 maps each byte to its own code point",
+       "name," + kHeader + "\nH\xE9l\xE8ne," + kPerson + "\n",
+       {"--id", "name", "--encoding", "latin1"},
+       kAllOk,
+       Rows({"1,H\u00E9l\u00E8ne,ok," + kDefault})},
+      {"an id column named exactly wins over one that differs in case",
+       "ID,id," + kHeader + "\nA,b," + kPerson + "\n",
+       {"--id", "ID"},
+       kAllOk,
+       Rows({"1,A,ok," + kDefault})},
+      {"a sex cell 1.0 is the code 1",
+       kHeader + "\n55,1.0,240,45,1,130,0,0\n55,2.0,240,45,1,130,0,0\n",
+       {},
+       kAllOk,
+       Rows({"1,ok," + kDefault, "2,ok," + kWoman})},
       {"a stray quote inside a cell swallows no line",
        kHeader + "\n5\"5,1,240,45,1,130,0,0\n" + kPerson + "\n",
        {},
@@ -239,6 +285,42 @@ std::vector<Case> CsvFormCases() {
 
 TEST_F(BatchRun, CsvForms) {
   ExpectCases(*this, CsvFormCases());
+}
+
+// A study file of 2,000 patients, a note's quote left open in row 10 and an inch mark
+// in row 1990. Every line keeps its row, and only row 10 is not ok.
+TEST_F(BatchRun, AStrayQuoteInALongFileMergesNoPatients) {
+  std::string input = "id,note," + kHeader + "\n", expected;
+  for (int row = 1; row <= 2000; ++row) {
+    const std::string id = std::to_string(row);
+    const std::string note = row == 10 ? "\"refuses statins" : row == 1990 ? "6'2\"" : "";
+    input += id + "," + note + "," + kPerson + "\n";
+    expected += row == 10 ? id + ",,malformed" + kEmptyNumbers + "\n"
+                          : id + "," + id + ",ok," + kDefault + "\n";
+  }
+  const Result result = Run(input, {"--id", "id"});
+  EXPECT_EQ(result.exitCode, kSomeNotOk);
+  EXPECT_EQ(Body(result.output), expected);
+}
+
+// A true quoted line break is read as one, and named: the summary says which records span
+// which of the file's lines.
+TEST(InputReader, NamesTheRecordsThatSpanLines) {
+  const fs::path path = fs::temp_directory_path() / ("spanning_" + std::to_string(::getpid()));
+  std::string input = "note,age\n\"a\nb\",1\n\n";
+  for (int record = 2; record <= 12; ++record) input += "\"c\n\nd\",2\n";
+  std::ofstream(path, std::ios::binary) << input;
+  kvo::batch::InputReader reader(path.string());
+  reader.ReadHeader();
+  while (reader.Next()) {
+  }
+  fs::remove(path);
+  EXPECT_EQ(reader.SpanningCount(), 12u);
+  EXPECT_EQ(kvo::batch::SpanningLine(reader.SpanningRecords(), reader.SpanningCount()),
+            "notice: 12 records span lines, read as quoted line breaks: record 1 spans lines 2-3, "
+            "record 2 lines 5-7, record 3 lines 8-10, record 4 lines 11-13, record 5 lines "
+            "14-16, record 6 lines 17-19, record 7 lines 20-22, record 8 lines 23-25, record 9 "
+            "lines 26-28, record 10 lines 29-31 and 2 more");
 }
 
 // A row of the default person with one cell replaced.
@@ -494,7 +576,9 @@ TEST_F(BatchRun, OutputHeaderNamesTheIdAndTheTextBoxes) {
 TEST_F(BatchRun, UnusableHeaderOrOptionsWriteNoFile) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"age,sex,tc,smoking,sbp,diabetes,lvh\n", {}},
-      {kHeader + ",AGE\n", {}},
+      {"Age," + kHeader.substr(4) + ",AGE\n", {}},
+      {"age,sex,TOTCHOL,hdl,smoking,sbp,diabetes,lvh\n",
+       {"--column", "tc=TOTCHOL", "--column", "hdl=TOTCHOL"}},
       {kHeader + "\n", {"--column", "weight=W"}},
       {kHeader + "\n", {"--column", "tc"}},
       {kHeader + "\n", {"--set", "lvh=ano"}},
@@ -520,7 +604,7 @@ TEST_F(BatchRun, UnusableHeaderOrOptionsWriteNoFile) {
       {"\"age,sex\n", {}},
       {std::string(kvo::batch::kMaxRecordBytes + 1, 'a') + "\n" + kHeader + "\n", {}},
       {kHeader + ",\"note\n" + kPerson + ",x\n" + kPerson + ",x\"\n", {}},
-      {kHeader + "\n", {"--encoding", "latin-2"}},
+      {kHeader + "\n", {"--encoding", "koi8-r"}},
   };
   for (const auto& [input, args] : cases) {
     SCOPED_TRACE(input + (args.empty() ? "" : " " + args[0]));

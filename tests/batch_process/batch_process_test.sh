@@ -44,6 +44,19 @@ expect() {
   fi
 }
 
+# A note's quote left open in line 2 and an inch mark in line 5 merge no patients: four rows,
+# the first malformed, exit 1. A true quoted line break is read, and named.
+printf 'id,note,%s\n1,"refuses statins,55,1,240,45,1,130,0,0\n2,,60,2,220,50,1,140,1,0\n3,,50,1,200,40,0,120,0,0\n4,height 6'"'"'2",45,2,210,55,0,125,0,0\n' \
+  "$header" >"$dir/stray_quote.csv"
+expect "a stray quote" 1 '^4 rows: 3 ok, 1 not ok \(malformed 1' "$tool" --id id "$dir/stray_quote.csv"
+[ "$(cut -d, -f1,2 "$dir/out" | tr '\n' ' ')" = "row,id 1, 2,2 3,3 4,4 " ] ||
+  fail "a stray quote: rows $(cat "$dir/out")"
+printf 'note,%s\n"two\nlines",50,1,200,40,0,120,0,0\n' "$header" >"$dir/spanning.csv"
+expect "a quoted line break" 0 '^riziko-infarktu-batch: notice: 1 record spans lines, read as quoted line breaks: record 1 spans lines 2-3$' \
+  "$tool" -q "$dir/spanning.csv"
+expect "one column for two inputs" 2 "the column 'tc' would feed both tc and hdl" \
+  "$tool" --column hdl=tc "$dir/ok.csv"
+
 # no_output NAME FILE: neither FILE nor a temporary file beside it exists.
 no_output() {
   local leftovers=("$2".tmp.*)

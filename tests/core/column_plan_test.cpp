@@ -89,12 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                   PlanFault::NoColumn,
                   "CHOL",
                   false},
-        FaultCase{"a_column_twice",
-                  {"age", "AGE ", "sex"},
+        FaultCase{
+            "a_column_twice", {"Age", "AGE ", "sex"}, {}, {}, PlanFault::ColumnTwice, "age", false},
+        FaultCase{"one_column_for_two_inputs",
+                  kStudy,
+                  {{"age", "Věk"}, {"tc", "TOTCHOL"}, {"hdl", "totchol"}},
                   {},
-                  {},
-                  PlanFault::ColumnTwice,
-                  "age",
+                  PlanFault::ColumnForTwo,
+                  "TOTCHOL",
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,11 +122,34 @@ TEST(HeadersShown, QuotesTwelveHeadersThenCountsTheRest) {
   EXPECT_TRUE(all.ends_with("'X12' and 2 more")) << all;
 }
 
+TEST(HeadersShown, EscapesTheLettersThatShowAsNothing) {
+  const std::vector<std::string_view> headers = {
+      "\xEF\xBB\xBF"
+      "age",
+      "hdl\xC2\xA0", "Věk"};
+  EXPECT_EQ(HeadersShown(headers), "'\\uFEFFage', 'hdl\\u00A0', 'Věk'");
+}
+
 TEST(FindColumn, MatchesOneColumnWithoutRegardToCase) {
   EXPECT_EQ(*FindColumn(kStudy, "randid"), 0u);
   EXPECT_EQ(*FindColumn(kStudy, "ID"), std::nullopt);
   const std::vector<std::string_view> twice = {"id", "ID"};
   EXPECT_FALSE(FindColumn(twice, "Id").has_value());
+  // The header written exactly as wanted wins over one that only folds to it.
+  EXPECT_EQ(*FindColumn(twice, "ID"), 1u);
+  EXPECT_EQ(*FindColumn(twice, "id"), 0u);
+  const std::vector<std::string_view> exactTwice = {"ID", "id", "ID"};
+  EXPECT_FALSE(FindColumn(exactTwice, "ID").has_value());
+}
+
+TEST(PlanColumns, NamesBothInputsOfOneColumn) {
+  const std::vector<ColumnMapping> mappings = {
+      {"age", "Věk"}, {"tc", "TOTCHOL"}, {"hdl", "TOTCHOL"}};
+  const auto plan = PlanColumns(kStudy, mappings, {});
+  ASSERT_FALSE(plan.has_value());
+  EXPECT_EQ(plan.error().firstField, InputField::Chol);
+  EXPECT_EQ(plan.error().field, InputField::HDL);
+  EXPECT_EQ(PlanFaultName(plan.error().fault), "column_for_two");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // One row from eight numbers: the status that every front end writes, and the window's numbers.
 #include "model/report_row.h"
+#include "model/cell_text.h"
+#include "model/sex_codes.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +49,7 @@ std::pair<Row, InputRules> CaseInputs(const test::CaseRow& c) {
     row[i] = CaseNumber(c.at(std::string(kInputNames[i])));
   }
   const InputRules rules =
-      Rules(c.at("window_rules") == "TRUE",
-            c.at("chol_unit") == "mmol/l" ? CholUnit::MmolPerL : CholUnit::MgPerDl,
+      Rules(c.at("window_rules") == "TRUE", CholUnitNamed(c.at("chol_unit")).value(),
             CaseNumber(c.at("male_code")), CaseNumber(c.at("female_code")));
   return {row, rules};
 }
@@ -73,6 +74,14 @@ TEST(CellTexts, EachCaseOfTheSharedTableReadsAsItSays) {
     const std::optional<double> number =
         CellTextNumber(c.at("text"), InputNamed(c.at("input")), rules);
     const std::string& reads = c.at("reads");
+    // R and Python carry the reading in a double, to the row's status.
+    const InputField field = InputNamed(c.at("input"));
+    std::int16_t read = 0;
+    const StatusCode status =
+        ReadInput(field, CellTextValue(c.at("text"), field, rules), Rules(false), read);
+    if (reads == "not_a_number" || reads == "missing") {
+      EXPECT_EQ(StatusName(status), reads + ":" + c.at("input")) << c.at("case");
+    }
     if (reads == "not_a_number") {
       EXPECT_FALSE(number.has_value()) << c.at("case");
     } else if (reads == "missing") {
@@ -296,7 +305,7 @@ TEST(SexCodes, AreTwoWholeNumbersOrTwoWordsAndDifferent) {
 
 TEST(SexCodes, LabelsMatchTrimmedAndFoldedAndNoCodeIsOutOfRange) {
   const SexCodes words = *ReadSexCodes("muž", "žena");
-  const SexCodes numbers = NumberSexCodes(1, 2);  // labels "1" and "2", matched as texts
+  const SexCodes numbers = NumberSexCodes(1, 2);  // labels "1" and "2", or numbers equal to them
   struct Case {
     const SexCodes& codes;
     const char* label;
@@ -308,10 +317,16 @@ TEST(SexCodes, LabelsMatchTrimmedAndFoldedAndNoCodeIsOutOfRange) {
       {words, "Žena", false, "ok"},
       {words, "", false, "missing:sex"},
       {words, "x", false, "out_of_range:sex"},
+      {words, " NA ", false, "missing:sex"},
+      {numbers, "x", false, "not_a_number:sex"},
+      {numbers, "#N/A", false, "missing:sex"},
       {words, "1", false, "out_of_range:sex"},
       {words, "3", true, "ok"},
       {numbers, "2", false, "ok"},
-      {numbers, "2.0", false, "out_of_range:sex"},
+      {numbers, "2.0", false, "ok"},  // a float column's category label reads as the code
+      {numbers, " 1.00 ", false, "ok"},
+      {numbers, "1.5", false, "out_of_range:sex"},
+      {numbers, "3.0", false, "out_of_range:sex"},
   };
   for (const Case& c : cases) {
     const RowReport report =

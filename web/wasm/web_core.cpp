@@ -95,7 +95,7 @@ KVO_EXPORT("kvo_form_report") int kvo_form_report() {
   output.clear();
   const std::vector<std::string> texts = InputTexts(kvo::kInputFieldCount + 2);
   if (texts.size() != kvo::kInputFieldCount + 2) return -1;
-  const std::optional<kvo::CholUnit> unit = kvo::FormCholUnitNamed(texts[kvo::kInputFieldCount]);
+  const std::optional<kvo::CholUnit> unit = kvo::CholUnitNamed(texts[kvo::kInputFieldCount]);
   if (!unit) return -1;
   const std::string& separator = texts.back();
   std::array<std::string, kvo::kInputFieldCount> fields;

@@ -30,9 +30,11 @@ test_that("a missing, doubled or twice given column is an error naming what ther
                "no column 'age' for age .*data has the columns 'RANDID', ' V\u011bk ', 'SEX'")
   expect_error(kvo_report_df(data, columns = c(age = "V\u011bk", tc = "CHOL")),
                "no column 'CHOL' for tc")
-  doubled <- cbind(data, sex = 1)
+  doubled <- cbind(data, Sex = 1)
   expect_error(kvo_report_df(doubled, columns = c(age = "V\u011bk"), set = c(lvh = 0)),
                "data has the column 'sex' twice")
+  expect_error(kvo_report_df(data, columns = c(age = "V\u011bk", tc = "TOTCHOL", hdl = "TOTCHOL")),
+               "the column 'TOTCHOL' would feed both tc and hdl")
   expect_error(kvo_report_df(data, columns = c(tc = "TOTCHOL"), set = c(TC = 200)),
                "tc is given twice")
   expect_error(kvo_report_df(data, columns = c(age = "V\u011bk"), set = c(sex = 1)),
@@ -54,7 +56,7 @@ test_that("a missing, doubled or twice given column is an error naming what ther
                "`id`: the column 'status' has the name of a column of the report")
   data$status <- NULL
   names(data)[4] <- "TC"
-  data$TC <- as.character(data$TC)
+  data$TC <- as.Date("2020-01-01")
   expect_error(kvo_report_df(data, columns = c(age = "V\u011bk", smoking = "KOU\u0158\u00cd",
                                                sbp = "SYSBP"), set = c(lvh = 0)),
                "column 'TC' \\(tc\\) must be numeric")
@@ -65,4 +67,13 @@ test_that("a set value is read under the call's own rules", {
                      diabetes = 0)
   report <- kvo_report_df(data, set = c(lvh = 0), sex_codes = c(1, 0))
   expect_identical(report$p10, single(c(0.19199498, 0.13486895)))
+})
+
+test_that("sex labels of a float column read as their codes, and `set` serves beside word codes", {
+  data <- data.frame(age = 55, sex = factor(c("1.0", "2.0")), tc = 240, hdl = 45, smoking = 1,
+                     sbp = 130, diabetes = 0)
+  expect_identical(as.character(kvo_report_df(data, set = c(lvh = 0))$status), c("ok", "ok"))
+  data$sex <- c("M", "F")
+  report <- kvo_report_df(data, set = c(lvh = 0), sex_codes = c("M", "F"))
+  expect_identical(as.character(report$status), c("ok", "ok"))
 })

@@ -22,10 +22,18 @@ test_that("the summary counts only the statuses that occur and averages the ok r
   expect_output(print(s), "Means over the rows that are ok")
 })
 
-test_that("the summary shows the warnings the report carries", {
-  r <- report_with(age = 55)
-  attr(r, "warnings") <- "1 row aged outside 30-74"
-  expect_output(print(summary(r)), "Warnings:\n  1 row aged outside 30-74")
+test_that("the summary counts the warnings of the rows it holds, after a subset or rbind", {
+  expect_warning(report_with(age = c(25, 55, 80)), "2 rows aged outside 30-74")
+  r <- suppressWarnings(report_with(age = c(25, 55, 80)))
+  expect_output(print(summary(r)), "Warnings:\n  2 rows aged outside 30-74")
+  expect_identical(summary(r[2, ])$warnings, character())
+  expect_identical(summary(r[c(TRUE, FALSE, FALSE), ])$warnings,
+                   "1 row aged outside 30-74, the ages the equation was fitted on")
+  expect_identical(summary(rbind(r, r))$warnings,
+                   "4 rows aged outside 30-74, the ages the equation was fitted on")
+  expect_identical(nrow(rbind(r, r[1, ])), 4L)
+  expect_identical(attr(r[2:3, ], "warnings"),
+                   "1 row aged outside 30-74, the ages the equation was fitted on")
 })
 
 test_that("a subset without its status is summarised as a data frame", {

@@ -37,3 +37,24 @@ test_that("the status levels are every status of the core, in its order", {
   expect_identical(levels[36 - 8:1], paste0("below_one:", names(defaults)))
   expect_identical(names(formals(kvo_report))[1:8], names(defaults))
 })
+
+test_that("text cells are read as the batch tool reads them, by the shared table", {
+  cases <- read_cases("cell_texts.csv")
+  for (i in seq_len(nrow(cases))) {
+    case <- cases[i, ]
+    dec <- if (case$decimal_comma == "TRUE") "," else "."
+    report <- do.call(report_with, c(stats::setNames(list(c(case$text, NA)), case$input),
+                                     list(.rules = list(dec = dec))))
+    status <- as.character(report$status)
+    if (case$reads %in% c("missing", "not_a_number")) {
+      expect_identical(status[1], paste0(case$reads, ":", case$input), label = case$case)
+    } else {
+      expected <- do.call(report_with, stats::setNames(list(as.double(case$reads)), case$input))
+      expect_identical(status[1], as.character(expected$status), label = case$case)
+      expect_identical(report$p10[1], expected$p10, label = case$case)
+    }
+    expect_identical(status[2], paste0("missing:", case$input), label = case$case)
+  }
+  study <- report_with(hdl = c("-9", "45"), tc = c("240", "unknown"), .rules = list(na = c("-9", "Unknown")))
+  expect_identical(as.character(study$status), c("missing:hdl", "missing:tc"))
+})

@@ -22,12 +22,14 @@ test_that("NA of every type is missing, and integer, double and logical columns 
                    report_with())
 })
 
-test_that("character, factor and other columns but sex are an error naming the argument", {
-  expect_error(report_with(tc = "240"), "`tc` must be numeric, integer or logical, not character")
+test_that("factor and other columns but sex and text are an error naming the argument", {
+  expect_error(report_with(tc = as.Date("2020-01-01")), "`tc` must be numeric, integer or logical, not Date")
   expect_error(report_with(smoking = factor(1)), "`smoking` must be numeric, integer or logical, not factor")
   expect_error(kvo_report(55, 1, 240, 45, 1, 130, 0, NULL), "`lvh` must be numeric, integer or logical, not NULL")
   expect_error(kvo_average_risk("55", TRUE), "`age` must be numeric")
   expect_error(kvo_infarct_age(10, "yes"), "`female` must be logical")
+  expect_error(kvo_average_risk(55, female = c(1, 2)), "`female` must be logical \\(or 0/1\\), not 2; .*`sex == 2`")
+  expect_error(kvo_infarct_age(10, 2L), "`female` must be logical \\(or 0/1\\), not 2")
   expect_error(report_with(.rules = list(chol_unit = "mol")), "should be one of")
   for (codes in list(c(1, 1), c(1.5, 2), c(1, 1.0000001), c("1", "F"), c("m", "M"), c(1, NA))) {
     expect_error(report_with(.rules = list(sex_codes = codes)), "`sex_codes`",

@@ -60,9 +60,9 @@ test_that("sex as labels is matched by label, never by the factor's codes", {
   expect_identical(report$p10[2:3], rep(woman$p10, 2))
   expect_identical(report_with(sex = c("muž", "ŽENA"), .rules = list(sex_codes = c("Muž", "žena")))$p10,
                    c(report_with()$p10, woman$p10))
-  # Labels "1" and "2" are texts, matched with the codes' texts.
-  expect_identical(as.character(report_with(sex = factor(c("1", "2", "2.0")))$status),
-                   c("ok", "ok", "out_of_range:sex"))
+  # Labels are read as the batch tool reads a cell: "2.0" is the code 2, "M" no number.
+  expect_identical(as.character(report_with(sex = factor(c("1", "2", "2.0", "3", "M")))$status),
+                   c("ok", "ok", "ok", "out_of_range:sex", "not_a_number:sex"))
   expect_error(report_with(.rules = list(sex_codes = c("M", "F"))), "`sex_codes` are the words")
 })
 
