@@ -18,3 +18,6 @@ for toolchain in mingw-w64 clang-libcxx; do
     -DKVO_CORE_ONLY=ON -DKVO_WERROR=ON
   ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
 done
+
+# Other processors, under qemu-user.
+"$ROOT/scripts/other_processors.sh"
