@@ -4,15 +4,31 @@
 // same answers are checked under wine, qemu and WebAssembly.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kvo::math_known_answers {
 
 inline constexpr const char* kTable = "math_known_answers.csv";
+
+// The same double, any NaN being the same as any other.
+inline bool SameBits(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) ||
+         std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// C's %a text of x.
+inline std::string Hex(double x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%a", x);
+  return text;
+}
 
 // The text of %a as glibc writes it ("-0x1.8p+3", "0x0.0000000000001p-1022", "inf", "-nan")
 // read back exactly, without the C library, whose hexadecimal reading some platforms lack.

@@ -19,7 +19,9 @@
 namespace kvo {
 namespace {
 
+using math_known_answers::Hex;
 using math_known_answers::ParseHex;
+using math_known_answers::SameBits;
 
 struct Functions {
   double (*ours)(double);
@@ -31,17 +33,6 @@ Functions FunctionsNamed(const std::string& name) {
   if (name == "exp") return {CorrectlyRoundedExp, without_fma::Exp};
   if (name == "pow") return {CorrectlyRoundedBasePow, without_fma::BasePow};
   return {nullptr, nullptr};
-}
-
-bool SameBits(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) ||
-         std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-std::string Hex(double x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%a", x);
-  return text;
 }
 
 TEST(MathKnownAnswers, BothPathsGiveTheTablesBits) {
