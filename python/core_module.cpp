@@ -17,6 +17,7 @@
 #include "model/number_text.h"
 #include "model/report_row.h"
 #include "model/risk_report.h"
+#include "model/self_check.h"
 #include "model/sex_codes.h"
 #include "parallel/row_driver.h"
 
@@ -348,6 +349,9 @@ std::optional<long> FindColumnOf(const std::vector<std::string>& headers, std::s
 
 PYBIND11_MODULE(_core, m) {
   using namespace kvo::python;
+  // A build whose compiler flags changed a floating-point result refuses to import rather than
+  // give other numbers.
+  if (!kvo::SelfCheck().empty()) throw py::import_error(kvo::SelfCheck());
   m.doc() = "The compiled core of riziko_infarktu; use the functions of the package itself.";
   m.attr("STATUS_NAMES") = StatusNames();
   m.attr("INPUT_NAMES") = TupleOf(kvo::kInputNames);

@@ -43,6 +43,8 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev libmpfr-dev time libx11-dev xvfb xa
 # (scripts/other_toolchains.sh): MinGW-w64 and wine, Clang with libc++, GoogleTest's sources.
 OTHER_TOOLCHAIN_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 clang-19
   libc++-19-dev libc++abi-19-dev googletest libfast-float-dev unicode-data python3)
+# The other processors of scripts/other_processors.sh: Debian's cross compilers and qemu-user.
+OTHER_TOOLCHAIN_PACKAGES+=(g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user)
 
 # To check the layout of the C++ files, the shell scripts, and the code without Qt
 # (scripts/lint.sh, in CI).

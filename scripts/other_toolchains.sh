@@ -18,3 +18,6 @@ cd "$ROOT"
 for preset in core-mingw core-libcxx; do
   cmake --workflow --preset "$preset"
 done
+
+# Other processors, under qemu-user.
+"$ROOT/scripts/other_processors.sh"

@@ -2,10 +2,6 @@
 // rule (reading, statuses, values, texts, column names) is the core's; the R code checks the
 // caller's arguments and recycles nothing itself beyond passing a length-1 column.
 
-#if defined(__FAST_MATH__)
-#error "the core's results are fixed to the last bit: compile without -ffast-math"
-#endif
-
 #include <R_ext/Rdynload.h>
 
 #include <algorithm>
@@ -30,6 +26,7 @@
 #include "model/folded_text.h"
 #include "model/report_row.h"
 #include "model/risk_report.h"
+#include "model/self_check.h"
 #include "model/sex_codes.h"
 #include "parallel/row_driver.h"
 
@@ -513,6 +510,15 @@ SEXP kvo_row_warning_lines(SEXP counts) {
   END_CPP11
 }
 
+// The core's known answers as this build computes them: "" when they hold, else why not.
+SEXP kvo_self_check() {
+  BEGIN_CPP11
+  cpp11::writable::strings text(1);
+  SET_STRING_ELT(text, 0, Utf8(kvo::SelfCheck()));
+  return text;
+  END_CPP11
+}
+
 static const R_CallMethodDef kCallMethods[] = {
     {"kvo_report_rows", reinterpret_cast<DL_FUNC>(&kvo_report_rows), 6},
     {"kvo_text_rows", reinterpret_cast<DL_FUNC>(&kvo_text_rows), 4},
@@ -534,6 +540,7 @@ static const R_CallMethodDef kCallMethods[] = {
     {"kvo_horizons_outside_fit", reinterpret_cast<DL_FUNC>(&kvo_horizons_outside_fit), 1},
     {"kvo_row_warning_lines", reinterpret_cast<DL_FUNC>(&kvo_row_warning_lines), 1},
     {"kvo_row_warning_counts", reinterpret_cast<DL_FUNC>(&kvo_row_warning_counts), 1},
+    {"kvo_self_check", reinterpret_cast<DL_FUNC>(&kvo_self_check), 0},
     {nullptr, nullptr, 0}};
 
 void R_init_rizikoinfarktu(DllInfo* dll) {

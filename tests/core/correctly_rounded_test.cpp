@@ -11,33 +11,29 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/core/math_arguments.h"
+#include "tests/core/math_known_answers.h"
 #include "tests/core/mpfr_reference.h"
 
 namespace kvo {
 namespace {
 
 using math_arguments::SplitMix64;
+using math_known_answers::Hex;
+using math_known_answers::SameBits;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTrueMin = std::numeric_limits<double>::denorm_min();
 constexpr double kMax = std::numeric_limits<double>::max();
-
-bool SameBits(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) ||
-         std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-std::string Hex(double x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%a", x);
-  return text;
-}
 
 enum class Function { Log, Exp, BasePow };
 
@@ -312,37 +308,98 @@ class Midpoints {
   mpfr_t x_, y_, r_;
 };
 
+struct Hard {
+  Function function;
+  double x;
+};
+
 // Arguments whose results lie within 2^-20 units of the last place of a midpoint, far nearer
 // than the double-double path can decide: e^-w for small w (the risks near 1e-10), e^x and the
 // power near 1; and a published worst case of the logarithm (Lefevre and Muller), whose
 // logarithm has 61 ones after its 53 bits.
-TEST(CorrectlyRounded, HardCasesNearMidpoints) {
-  struct Hard {
-    Function function;
-    double x;
-  };
+std::vector<Hard> HardCases(int count) {
   // e^-2^-54 is the midpoint 1 - 2^-54 plus 2^-109, e^2^-53 the midpoint 1 + 2^-53 plus 2^-107.
   std::vector<Hard> hard = {
       {Function::Log, 0x1.ac50b409c8aeep+8}, {Function::Exp, -0x1p-54}, {Function::Exp, 0x1p-53}};
-  {
-    Midpoints midpoints;
-    SplitMix64 random(26);
-    for (int i = 0; i < 200; ++i) {
-      const std::int64_t below = -(2 * random.Whole(1, 1 << 24) + 1);
-      const std::int64_t above = 2 * random.Whole(0, 1 << 22) + 1;
-      for (const Function f : {Function::Exp, Function::BasePow}) {
-        hard.push_back({f, midpoints.ArgumentNear(f, below, -54)});
-        hard.push_back({f, midpoints.ArgumentNear(f, above, -53)});
-      }
+  Midpoints midpoints;
+  SplitMix64 random(26);
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t below = -(2 * random.Whole(1, 1 << 24) + 1);
+    const std::int64_t above = 2 * random.Whole(0, 1 << 22) + 1;
+    for (const Function f : {Function::Exp, Function::BasePow}) {
+      hard.push_back({f, midpoints.ArgumentNear(f, below, -54)});
+      hard.push_back({f, midpoints.ArgumentNear(f, above, -53)});
     }
-    for (const Hard& h : hard) {
-      ASSERT_LT(midpoints.UlpsFromBreakpoint(h.function, h.x), 0x1p-20) << Hex(h.x);
+  }
+  for (const Hard& h : hard) {
+    EXPECT_LT(midpoints.UlpsFromBreakpoint(h.function, h.x), 0x1p-20) << Hex(h.x);
+  }
+  return hard;
+}
+
+TEST(CorrectlyRounded, HardCasesNearMidpoints) {
+  reference::Binary64 mpfr;
+  for (const Hard& h : HardCases(200)) {
+    EXPECT_PRED2(SameBits, Ours(h.function, h.x), Theirs(mpfr, h.function, h.x)) << Hex(h.x);
+  }
+}
+
+// Arguments where a build that contracted the double-double steps of the path without fused
+// multiply-adds (GCC's default off x86, or -march=x86-64-v3) was one unit off.
+constexpr Hard kContractionCases[] = {
+    {Function::Exp, -0x1.5042537f8afdep+3},     {Function::Exp, 0x1.1bd341971f29p+7},
+    {Function::Exp, -0x1.9b295f295dd98p+7},     {Function::Exp, -0x1.24460bd75ff08p+9},
+    {Function::Exp, 0x1.132e807550ce6p+9},      {Function::Exp, 0x1.280dd3ac27c88p+6},
+    {Function::Exp, -0x1.9c581a935cb47p+8},     {Function::Exp, 0x1.92c841d783a8p+5},
+    {Function::Exp, -0x1.2e9c3bff6dfc7p+8},     {Function::Exp, -0x1.589fdb5da2b7cp+9},
+    {Function::BasePow, -0x1.39af0fb57fb96p+3}, {Function::BasePow, -0x1.2690616c4eaddp+5},
+    {Function::BasePow, -0x1.e2bf0b5f8e16ap+4}, {Function::BasePow, 0x1.b31d243d29058p+2},
+    {Function::BasePow, -0x1.827cfaec0923p+1},  {Function::BasePow, -0x1.55331ef80d6ap+2},
+    {Function::BasePow, -0x1.0097899e96331p+4}, {Function::BasePow, -0x1.399587ca0a81ep+5},
+    {Function::BasePow, 0x1.596ff21350b4p-1},   {Function::BasePow, -0x1.91ba1ee091d5p+4},
+};
+
+const char* NameOf(Function f) {
+  return f == Function::Log ? "log" : (f == Function::Exp ? "exp" : "pow");
+}
+
+// The text of the committed table of known answers, as MPFR gives it: the contraction cases,
+// 100 hard cases of exp and of the power, 200 drawn arguments of each range, and every special
+// value.
+std::string KnownAnswersTable() {
+  std::vector<Hard> arguments(std::begin(kContractionCases), std::end(kContractionCases));
+  for (const Hard& h : HardCases(25)) arguments.push_back(h);
+  std::uint64_t seed = 900;
+  for (const Range& range : kRanges) {
+    SplitMix64 random(seed++);
+    for (int i = 0; i < 200; ++i) arguments.push_back({range.function, range.draw(random)});
+  }
+  for (const Function f : {Function::Log, Function::Exp, Function::BasePow}) {
+    for (const double x : {0.0, -0.0, 1.0, -1.0, kInf, -kInf, kNaN, kTrueMin, kMax}) {
+      arguments.push_back({f, x});
     }
   }
   reference::Binary64 mpfr;
-  for (const Hard& h : hard) {
-    EXPECT_PRED2(SameBits, Ours(h.function, h.x), Theirs(mpfr, h.function, h.x)) << Hex(h.x);
+  std::string text = "function,argument,result\n";
+  for (const Hard& a : arguments) {
+    text += std::string(NameOf(a.function)) + "," + Hex(a.x) + "," +
+            Hex(Theirs(mpfr, a.function, a.x)) + "\n";
   }
+  return text;
+}
+
+// The committed table is MPFR's answers to the arguments above, letter for letter; with
+// KVO_WRITE_MATH_KNOWN_ANSWERS set to a file name it is written there instead.
+TEST(CorrectlyRounded, KnownAnswersTableIsMpfrs) {
+  const std::string table = KnownAnswersTable();
+  if (const char* path = std::getenv("KVO_WRITE_MATH_KNOWN_ANSWERS")) {
+    std::ofstream(path, std::ios::binary) << table;
+    GTEST_SKIP() << "wrote " << path;
+  }
+  std::ifstream file(std::string(KVO_CASES_DIR) + "/" + math_known_answers::kTable,
+                     std::ios::binary);
+  const std::string committed{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_TRUE(committed == table) << "make it again with KVO_WRITE_MATH_KNOWN_ANSWERS";
 }
 
 }  // namespace
