@@ -1,3 +1,5 @@
+#include "model/fp_guard.h"  // first: its pragmas cover the whole file
+
 #include "model/row_warnings.h"
 
 #include "model/number_text.h"
