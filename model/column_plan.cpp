@@ -67,7 +67,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kInvisibl
 std::string ShowInvisible(std::string_view text) {
   std::string shown;
   for (std::size_t i = 0; i < text.size();) {
-    const auto* found = std::find_if(kInvisible.begin(), kInvisible.end(), [&](const auto& pair) {
+    const auto found = std::find_if(kInvisible.begin(), kInvisible.end(), [&](const auto& pair) {
       return text.substr(i).starts_with(pair.first);
     });
     if (found == kInvisible.end()) {
