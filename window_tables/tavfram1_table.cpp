@@ -155,4 +155,21 @@ std::string ReportErrorMessage(const ReportError& error) {
   return "Riziko nelze spočítat: zadané hodnoty leží mimo rozsah výpočtu.";
 }
 
+std::string PdfNotSavedMessage(std::string_view path) {
+  return "Soubor " + std::string(path) + " se nepodařilo uložit.";
+}
+
+std::string PrintFailedMessage(std::string_view printer) {
+  return "Tisk na tiskárnu " + std::string(printer) +
+         " se nepodařil. Zkontrolujte, zda je tiskárna zapnutá a tisková služba běží.";
+}
+
+std::string PrintingUnavailableMessage(std::string_view module, bool missing,
+                                       std::string_view reason) {
+  if (missing)
+    return "Tisk není k dispozici: chybí tisková část programu (" + std::string(module) + ").";
+  return "Tisk není k dispozici: tiskovou část programu (" + std::string(module) +
+         ") nelze načíst: " + std::string(reason);
+}
+
 }  // namespace kvo::tables

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/report_values.h"
 #include "window_tables/window_table.h"
@@ -22,6 +23,19 @@ inline constexpr auto kAboutText =
     "budek dispozici v nejblizsi dobe.      Autorem programu je tym projektu Riziko infarktu. "
     "Informace o programu najdete v souboru README, ktery je soucasti programu.";
 inline constexpr auto kPrintTitle = "Tisk";
+
+// Printing, and its PDF file where there is no printer (title kPrintTitle).
+inline constexpr auto kNoPrinterMessage =
+    "Není nainstalována žádná tiskárna. Okno můžete uložit jako PDF.";
+inline constexpr auto kSavePdfButton = "Uložit jako PDF…";
+inline constexpr auto kCancelButton = "Zrušit";
+inline constexpr auto kSavePdfTitle = "Uložit jako PDF";
+inline constexpr auto kPdfFileName = "Riziko infarktu.pdf";
+std::string PdfNotSavedMessage(std::string_view path);
+std::string PrintFailedMessage(std::string_view printer);
+// The printing module `module` is not there (`missing`), or does not load for `reason`.
+std::string PrintingUnavailableMessage(std::string_view module, bool missing,
+                                       std::string_view reason);
 
 // Why no report could be made, in one Czech sentence that names the field (title kInputTitle).
 std::string ReportErrorMessage(const ReportError& error);

@@ -1,6 +1,7 @@
 // A window as data: its controls in twips, their looks, accessible names, Tab order and texts.
 // Free of Qt, so that the Qt windows build from it and a small host program writes it out for
-// the web page: every place, caption, colour and message lives here once.
+// the web page: every place, caption, colour and message of the two windows lives here once
+// (with each window's own table); the page's notes about the browser itself live in the page.
 #pragma once
 
 #include <array>
