@@ -153,7 +153,7 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
       return kUsageExit;
     }
   }
-  options.cholUnit = unit == "mmol" ? CholUnit::MmolPerL : CholUnit::MgPerDl;
+  options.cholUnit = unit == "mmol" ? CholUnit::kMmolPerL : CholUnit::kMgPerDl;
   if (commaAsked) options.decimalComma = true;
   if (pointAsked) options.decimalComma = false;
   return options;

@@ -74,13 +74,13 @@ std::size_t AppendUtf16(std::string_view input, bool bigEndian, bool final, std:
 
 std::string_view EncodingName(TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::Utf8:
+    case TextEncoding::kUtf8:
       return "utf-8";
-    case TextEncoding::Windows1250:
+    case TextEncoding::kWindows1250:
       return "windows-1250";
-    case TextEncoding::Utf16LE:
+    case TextEncoding::kUtf16LE:
       return "UTF-16LE";
-    case TextEncoding::Utf16BE:
+    case TextEncoding::kUtf16BE:
       return "UTF-16BE";
   }
   return "";
@@ -90,20 +90,20 @@ std::optional<TextEncoding> EncodingNamed(std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower == "utf-8" || lower == "utf8") return TextEncoding::Utf8;
-  if (lower == "windows-1250" || lower == "cp1250") return TextEncoding::Windows1250;
+  if (lower == "utf-8" || lower == "utf8") return TextEncoding::kUtf8;
+  if (lower == "windows-1250" || lower == "cp1250") return TextEncoding::kWindows1250;
   return std::nullopt;
 }
 
 std::size_t AppendAsUtf8(std::string_view input, TextEncoding encoding, bool final,
                          std::string& out) {
   switch (encoding) {
-    case TextEncoding::Windows1250:
+    case TextEncoding::kWindows1250:
       return AppendWindows1250(input, out);
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-      return AppendUtf16(input, encoding == TextEncoding::Utf16BE, final, out);
-    case TextEncoding::Utf8:
+    case TextEncoding::kUtf16LE:
+    case TextEncoding::kUtf16BE:
+      return AppendUtf16(input, encoding == TextEncoding::kUtf16BE, final, out);
+    case TextEncoding::kUtf8:
       break;
   }
   out.append(input);

@@ -9,7 +9,7 @@
 
 namespace kvo::batch {
 
-enum class TextEncoding { Utf8, Windows1250, Utf16LE, Utf16BE };
+enum class TextEncoding { kUtf8, kWindows1250, kUtf16LE, kUtf16BE };
 
 // "utf-8", "windows-1250", "UTF-16LE", "UTF-16BE", as messages name them.
 std::string_view EncodingName(TextEncoding encoding);

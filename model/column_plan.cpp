@@ -24,10 +24,10 @@ Expected<ColumnPlan, PlanError> GivenInputs(
                    std::optional<std::size_t> setEntry) -> std::optional<PlanError> {
     const bool bySet = setEntry.has_value();
     const std::optional<InputField> field = InputNamed(name);
-    if (!field) return PlanError{PlanFault::UnknownInput, std::string(name), bySet, {}, setEntry};
+    if (!field) return PlanError{PlanFault::kUnknownInput, std::string(name), bySet, {}, setEntry};
     const auto i = static_cast<std::size_t>(*field);
     if (given[i]) {
-      return PlanError{PlanFault::GivenTwice, std::string(name), bySet, *field, setEntry};
+      return PlanError{PlanFault::kGivenTwice, std::string(name), bySet, *field, setEntry};
     }
     given[i] = true;
     return std::nullopt;
@@ -50,15 +50,15 @@ constexpr std::size_t kHeadersShown = 12;
 
 std::string_view PlanFaultName(PlanFault fault) {
   switch (fault) {
-    case PlanFault::UnknownInput:
+    case PlanFault::kUnknownInput:
       return "unknown_input";
-    case PlanFault::GivenTwice:
+    case PlanFault::kGivenTwice:
       return "given_twice";
-    case PlanFault::SetBesideColumn:
+    case PlanFault::kSetBesideColumn:
       return "set_beside_column";
-    case PlanFault::NoColumn:
+    case PlanFault::kNoColumn:
       return "no_column";
-    case PlanFault::ColumnTwice:
+    case PlanFault::kColumnTwice:
       return "column_twice";
   }
   return "";
@@ -82,7 +82,7 @@ Expected<std::optional<std::size_t>, PlanError> FindColumn(
   for (std::size_t i = 0; i < headers.size(); ++i) {
     if (HeaderKey(headers[i]) != key) continue;
     if (found)
-      return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, {}, {}}};
+      return Unexpected{PlanError{PlanFault::kColumnTwice, std::string(wanted), false, {}, {}}};
     found = i;
   }
   return found;
@@ -101,16 +101,16 @@ Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> he
         plan.set[i] ? kInputNames[i] : mapped[i].value_or(kInputNames[i]);
     Expected<std::optional<std::size_t>, PlanError> column = FindColumn(headers, wanted);
     if (!column)
-      return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, field, {}}};
+      return Unexpected{PlanError{PlanFault::kColumnTwice, std::string(wanted), false, field, {}}};
     if (plan.set[i]) {
       if (*column) {
         return Unexpected{
-            PlanError{PlanFault::SetBesideColumn, std::string(wanted), true, field, plan.set[i]}};
+            PlanError{PlanFault::kSetBesideColumn, std::string(wanted), true, field, plan.set[i]}};
       }
       continue;
     }
     if (!*column)
-      return Unexpected{PlanError{PlanFault::NoColumn, std::string(wanted), false, field, {}}};
+      return Unexpected{PlanError{PlanFault::kNoColumn, std::string(wanted), false, field, {}}};
     plan.column[i] = **column;
   }
   return plan;

@@ -26,11 +26,11 @@ struct ColumnMapping {
 };
 
 enum class PlanFault : std::uint8_t {
-  UnknownInput,     // a mapped or set name that names no input
-  GivenTwice,       // an input mapped or set twice, or both mapped and set
-  SetBesideColumn,  // an input set while the data has a column of its name
-  NoColumn,         // no column matches the header wanted
-  ColumnTwice,      // two columns match the header wanted
+  kUnknownInput,     // a mapped or set name that names no input
+  kGivenTwice,       // an input mapped or set twice, or both mapped and set
+  kSetBesideColumn,  // an input set while the data has a column of its name
+  kNoColumn,         // no column matches the header wanted
+  kColumnTwice,      // two columns match the header wanted
 };
 
 // The faults' names, as R and Python pass them to their wording: "unknown_input", ...
@@ -39,8 +39,8 @@ std::string_view PlanFaultName(PlanFault fault);
 struct PlanError {
   PlanFault fault;
   std::string name;    // the name as the caller wrote it, or the header wanted
-  bool bySet = false;  // UnknownInput, GivenTwice: the name is one of the set names
-  InputField field{};  // the input, for every fault but UnknownInput
+  bool bySet = false;  // kUnknownInput, kGivenTwice: the name is one of the set names
+  InputField field{};  // the input, for every fault but kUnknownInput
   // The set name that the fault is about (its index among the set names): the unknown or
   // repeated one, or the one beside a column of its name.
   std::optional<std::size_t> setEntry;
@@ -63,7 +63,7 @@ Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> he
 std::string HeadersShown(std::span<const std::string_view> headers);
 
 // The one column of `headers` that matches `wanted` by HeaderKey, or none; two are the fault
-// ColumnTwice (its field is meaningless here).
+// kColumnTwice (its field is meaningless here).
 Expected<std::optional<std::size_t>, PlanError> FindColumn(
     std::span<const std::string_view> headers, std::string_view wanted);
 

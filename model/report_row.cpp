@@ -31,10 +31,10 @@ constexpr std::array<StatusText, kStatusCount> MakeStatusTexts() {
   texts[kStatusNoResult].Append("no_result");
   texts[kStatusMalformed].Append("malformed");
   constexpr std::array<std::pair<StatusKind, std::string_view>, 4> kPrefixes = {
-      {{StatusKind::Missing, "missing:"},
-       {StatusKind::NotANumber, "not_a_number:"},
-       {StatusKind::OutOfRange, "out_of_range:"},
-       {StatusKind::BelowOne, "below_one:"}}};
+      {{StatusKind::kMissing, "missing:"},
+       {StatusKind::kNotANumber, "not_a_number:"},
+       {StatusKind::kOutOfRange, "out_of_range:"},
+       {StatusKind::kBelowOne, "below_one:"}}};
   for (const auto& [kind, prefix] : kPrefixes) {
     for (std::size_t i = 0; i < kInputFieldCount; ++i) {
       StatusText& text = texts[FieldStatus(kind, static_cast<InputField>(i))];
@@ -49,12 +49,12 @@ constexpr std::array<StatusText, kStatusCount> kStatusTexts = MakeStatusTexts();
 std::uint8_t WarningsOf(const RiskInputs& in, const InputRules& rules) {
   std::uint8_t warnings = 0;
   if (in.age < kFirstFittedAge || in.age > kLastFittedAge) warnings |= kAgeOutsideFit;
-  if (rules.cholUnit == CholUnit::MgPerDl &&
+  if (rules.cholUnit == CholUnit::kMgPerDl &&
       (in.totalChol < kLowestTcMgPerDl || in.hdl < kLowestHdlMgPerDl)) {
     warnings |= kCholLooksMmol;
   }
-  if (rules.cholUnit == CholUnit::MmolPerL && (in.totalChol > kHighestTcMmol * kMgPerDlPerMmol ||
-                                               in.hdl > kHighestHdlMmol * kMgPerDlPerMmol)) {
+  if (rules.cholUnit == CholUnit::kMmolPerL && (in.totalChol > kHighestTcMmol * kMgPerDlPerMmol ||
+                                                in.hdl > kHighestHdlMmol * kMgPerDlPerMmol)) {
     warnings |= kCholLooksMgPerDl;
   }
   return warnings;
@@ -80,15 +80,15 @@ bool NamesAReportColumn(std::string_view name, bool texts) {
 
 std::string_view SexCodesFaultText(SexCodesFault fault) {
   switch (fault) {
-    case SexCodesFault::NotWhole:
+    case SexCodesFault::kNotWhole:
       return "a code is not a whole number";
-    case SexCodesFault::OutOfRange:
+    case SexCodesFault::kOutOfRange:
       return "a code lies outside -32768..32767";
-    case SexCodesFault::Same:
+    case SexCodesFault::kSame:
       return "the two codes are the same";
-    case SexCodesFault::MixedKinds:
+    case SexCodesFault::kMixedKinds:
       return "one code is a number and the other a word";
-    case SexCodesFault::Blank:
+    case SexCodesFault::kBlank:
       return "a code is empty";
   }
   return "the codes are not two codes";
@@ -96,11 +96,11 @@ std::string_view SexCodesFaultText(SexCodesFault fault) {
 
 std::optional<SexCodesFault> CheckSexCodeNumbers(double male, double female) {
   for (const double code : {male, female}) {
-    if (!std::isfinite(code)) return SexCodesFault::OutOfRange;
-    if (code != std::trunc(code)) return SexCodesFault::NotWhole;
-    if (!IsWholeInt16(code)) return SexCodesFault::OutOfRange;
+    if (!std::isfinite(code)) return SexCodesFault::kOutOfRange;
+    if (code != std::trunc(code)) return SexCodesFault::kNotWhole;
+    if (!IsWholeInt16(code)) return SexCodesFault::kOutOfRange;
   }
-  if (male == female) return SexCodesFault::Same;
+  if (male == female) return SexCodesFault::kSame;
   return std::nullopt;
 }
 
@@ -115,11 +115,11 @@ SexCodes NumberSexCodes(double male, double female) {
 Expected<SexCodes, SexCodesFault> ReadSexCodes(std::string_view male, std::string_view female) {
   male = TrimBlanks(male);
   female = TrimBlanks(female);
-  if (male.empty() || female.empty()) return Unexpected{SexCodesFault::Blank};
+  if (male.empty() || female.empty()) return Unexpected{SexCodesFault::kBlank};
   const std::optional<double> maleNumber = ParseWholeNumber(male, false);
   const std::optional<double> femaleNumber = ParseWholeNumber(female, false);
   if (maleNumber.has_value() != femaleNumber.has_value()) {
-    return Unexpected{SexCodesFault::MixedKinds};
+    return Unexpected{SexCodesFault::kMixedKinds};
   }
   if (maleNumber) {
     if (const std::optional<SexCodesFault> fault = CheckSexCodeNumbers(*maleNumber, *femaleNumber))
@@ -129,7 +129,7 @@ Expected<SexCodes, SexCodesFault> ReadSexCodes(std::string_view male, std::strin
   SexCodes codes;
   codes.words = true;
   codes.folded = {FoldCase(male), FoldCase(female)};
-  if (codes.folded[0] == codes.folded[1]) return Unexpected{SexCodesFault::Same};
+  if (codes.folded[0] == codes.folded[1]) return Unexpected{SexCodesFault::kSame};
   return codes;
 }
 
@@ -205,8 +205,8 @@ RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexce
   const Expected<ReportValues, ReportError> values = CalcReportValues(inputs);
   if (values) {
     row.values = *values;
-  } else if (values.error().kind == ReportErrorKind::BelowOne) {
-    row.status = FieldStatus(StatusKind::BelowOne, values.error().field);
+  } else if (values.error().kind == ReportErrorKind::kBelowOne) {
+    row.status = FieldStatus(StatusKind::kBelowOne, values.error().field);
   } else {
     row.status = kStatusNoResult;
   }
@@ -286,7 +286,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 bool IsYesNo(InputField field) {
-  return field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
+  return field == InputField::kSmoking || field == InputField::kDM || field == InputField::kLVH;
 }
 
 }  // namespace

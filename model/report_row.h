@@ -63,13 +63,13 @@ bool NamesAReportColumn(std::string_view name, bool texts);
 // statuses in a fixed array: 0 ok, 1 no_result, 2 malformed, then for each of the kinds that
 // name an input the eight inputs in their order ("missing:age" ... "below_one:lvh").
 enum class StatusKind : std::uint8_t {
-  Ok,
-  NoResult,
-  Malformed,
-  Missing,
-  NotANumber,
-  OutOfRange,
-  BelowOne
+  kOk,
+  kNoResult,
+  kMalformed,
+  kMissing,
+  kNotANumber,
+  kOutOfRange,
+  kBelowOne
 };
 using StatusCode = std::uint8_t;
 inline constexpr std::size_t kStatusCount = 3 + 4 * kInputFieldCount;
@@ -78,13 +78,13 @@ inline constexpr StatusCode kStatusOk = 0, kStatusNoResult = 1, kStatusMalformed
 constexpr StatusCode FieldStatus(StatusKind kind, InputField field) {
   return static_cast<StatusCode>(
       3 +
-      (static_cast<std::size_t>(kind) - static_cast<std::size_t>(StatusKind::Missing)) *
+      (static_cast<std::size_t>(kind) - static_cast<std::size_t>(StatusKind::kMissing)) *
           kInputFieldCount +
       static_cast<std::size_t>(field));
 }
 constexpr StatusKind KindOf(StatusCode code) {
   if (code < 3) return static_cast<StatusKind>(code);
-  return static_cast<StatusKind>(static_cast<std::size_t>(StatusKind::Missing) +
+  return static_cast<StatusKind>(static_cast<std::size_t>(StatusKind::kMissing) +
                                  (code - 3u) / kInputFieldCount);
 }
 
@@ -93,13 +93,13 @@ std::string_view StatusName(StatusCode code);
 std::optional<StatusCode> StatusNamed(std::string_view name);
 
 // --- Reading the inputs ---------------------------------------------------------------------
-enum class CholUnit : std::uint8_t { MgPerDl, MmolPerL };
+enum class CholUnit : std::uint8_t { kMgPerDl, kMmolPerL };
 
 struct InputRules {
   // The window's own reading: any number is rounded and taken as it is, with no check of the
   // codes. Strict reading wants whole numbers in the coded inputs (sex, smoking, diabetes, lvh).
   bool windowRules = false;
-  CholUnit cholUnit = CholUnit::MgPerDl;
+  CholUnit cholUnit = CholUnit::kMgPerDl;
   // The values that code a man and a woman in the data; they become the sex codes 1 and 2.
   // Whole numbers within 16 bits, and different (CheckSexCodeNumbers).
   double maleCode = 1, femaleCode = 2;
@@ -134,11 +134,11 @@ std::optional<double> CellTextNumber(std::string_view cell, InputField field,
 // The data's codes of a man and a woman are either two numbers (1,2; 1,0) or two words (M,F;
 // muž,žena), never one of each. Words match a cell trimmed and case folded (HeaderKey).
 enum class SexCodesFault : std::uint8_t {
-  NotWhole,    // a number code with a fraction: 1.5 would take the cells that round to it
-  OutOfRange,  // a number code outside -32768..32767
-  Same,        // both codes are the same number, or the same word
-  MixedKinds,  // one number and one word
-  Blank,       // an empty code
+  kNotWhole,    // a number code with a fraction: 1.5 would take the cells that round to it
+  kOutOfRange,  // a number code outside -32768..32767
+  kSame,        // both codes are the same number, or the same word
+  kMixedKinds,  // one number and one word
+  kBlank,       // an empty code
 };
 // The fault in a few words, for the front ends' messages: "the two codes are the same".
 std::string_view SexCodesFaultText(SexCodesFault fault);
@@ -152,7 +152,7 @@ struct SexCodes {
 };
 // Codes given as texts, as the batch tool's --sex-codes and R's and Python's character codes
 // give them: two whole-number texts are number codes, anything else word codes.
-// Example: "1","2" are numbers; "M","f" words; "1","F" is MixedKinds; "1","1.0" is Same.
+// Example: "1","2" are numbers; "M","f" words; "1","F" is kMixedKinds; "1","1.0" is kSame.
 Expected<SexCodes, SexCodesFault> ReadSexCodes(std::string_view male, std::string_view female);
 // Number codes as SexCodes, their texts folded for matching labels ("1", "2").
 SexCodes NumberSexCodes(double male, double female);
@@ -188,20 +188,20 @@ inline constexpr double kMgPerDlPerMmol = 38.67;
 inline StatusCode ReadInput(InputField field, double value, const InputRules& rules,
                             std::int16_t& out) noexcept {
   // Missing before any arithmetic: a NaN must never be rounded into a number.
-  if (std::isnan(value)) return FieldStatus(StatusKind::Missing, field);
-  const bool cholesterol = field == InputField::Chol || field == InputField::HDL;
-  if (rules.cholUnit == CholUnit::MmolPerL && cholesterol) value *= kMgPerDlPerMmol;
+  if (std::isnan(value)) return FieldStatus(StatusKind::kMissing, field);
+  const bool cholesterol = field == InputField::kChol || field == InputField::kHDL;
+  if (rules.cholUnit == CholUnit::kMmolPerL && cholesterol) value *= kMgPerDlPerMmol;
   const bool yesNo =
-      field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
+      field == InputField::kSmoking || field == InputField::kDM || field == InputField::kLVH;
   // A code is a whole number: a sex of 1.5 or a smoking of 0.6 is no code, not a rounded one.
-  const bool coded = yesNo || field == InputField::Gender;
+  const bool coded = yesNo || field == InputField::kGender;
   if (coded && !rules.windowRules && value != std::trunc(value)) {
-    return FieldStatus(StatusKind::OutOfRange, field);
+    return FieldStatus(StatusKind::kOutOfRange, field);
   }
   const std::optional<std::int16_t> rounded = RoundToInt16(value);
-  if (!rounded) return FieldStatus(StatusKind::OutOfRange, field);
+  if (!rounded) return FieldStatus(StatusKind::kOutOfRange, field);
   std::int16_t code = *rounded;
-  if (field == InputField::Gender) {
+  if (field == InputField::kGender) {
     // The data's male and female codes become 1 and 2. Strict reading refuses any other
     // value; the window's reading keeps it, as the window does.
     if (code == rules.maleCode) {
@@ -209,10 +209,10 @@ inline StatusCode ReadInput(InputField field, double value, const InputRules& ru
     } else if (code == rules.femaleCode) {
       code = 2;
     } else if (!rules.windowRules) {
-      return FieldStatus(StatusKind::OutOfRange, field);
+      return FieldStatus(StatusKind::kOutOfRange, field);
     }
   } else if (yesNo && !rules.windowRules && code != 0 && code != 1) {
-    return FieldStatus(StatusKind::OutOfRange, field);
+    return FieldStatus(StatusKind::kOutOfRange, field);
   }
   out = code;
   return kStatusOk;

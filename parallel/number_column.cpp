@@ -43,33 +43,33 @@ void WidenMissingMin(const NumberColumn& column, std::size_t first, std::size_t 
 
 void ReadNumbers(const NumberColumn& column, std::size_t first, std::size_t count, double* out) {
   switch (column.type) {
-    case NumberType::F64:
+    case NumberType::kF64:
       return Widen<double>(column, first, count, out);
-    case NumberType::F32:
+    case NumberType::kF32:
       return Widen<float>(column, first, count, out);
-    case NumberType::I8:
+    case NumberType::kI8:
       return Widen<std::int8_t>(column, first, count, out);
-    case NumberType::I16:
+    case NumberType::kI16:
       return Widen<std::int16_t>(column, first, count, out);
-    case NumberType::I32:
+    case NumberType::kI32:
       return Widen<std::int32_t>(column, first, count, out);
-    case NumberType::I64:
+    case NumberType::kI64:
       return Widen<std::int64_t>(column, first, count, out);
-    case NumberType::U8:
+    case NumberType::kU8:
       return Widen<std::uint8_t>(column, first, count, out);
-    case NumberType::U16:
+    case NumberType::kU16:
       return Widen<std::uint16_t>(column, first, count, out);
-    case NumberType::U32:
+    case NumberType::kU32:
       return Widen<std::uint32_t>(column, first, count, out);
-    case NumberType::U64:
+    case NumberType::kU64:
       return Widen<std::uint64_t>(column, first, count, out);
-    case NumberType::I32MinIsMissing:
+    case NumberType::kI32MinIsMissing:
       return WidenMissingMin(column, first, count, out);
   }
 }
 
 bool IsAlignedDoubles(const NumberColumn& column) {
-  return column.type == NumberType::F64 && column.stride == sizeof(double) &&
+  return column.type == NumberType::kF64 && column.stride == sizeof(double) &&
          reinterpret_cast<std::uintptr_t>(column.data) % alignof(double) == 0;
 }
 

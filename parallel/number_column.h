@@ -10,17 +10,17 @@ namespace kvo {
 // How a column holds its numbers: numpy's numeric dtypes, and R's integers and logicals, whose
 // smallest value is their NA.
 enum class NumberType : std::uint8_t {
-  F64,
-  F32,
-  I8,
-  I16,
-  I32,
-  I64,
-  U8,
-  U16,
-  U32,
-  U64,
-  I32MinIsMissing
+  kF64,
+  kF32,
+  kI8,
+  kI16,
+  kI32,
+  kI64,
+  kU8,
+  kU16,
+  kU32,
+  kU64,
+  kI32MinIsMissing
 };
 
 // One input column: `size` values `stride` bytes apart (0 repeats one value), or a single value
@@ -29,7 +29,7 @@ struct NumberColumn {
   const void* data = nullptr;
   std::ptrdiff_t stride = 0;
   std::size_t size = 0;
-  NumberType type = NumberType::F64;
+  NumberType type = NumberType::kF64;
 };
 
 // The value of `row` as a double, NaN for a missing one; the single value of a column of size 1.

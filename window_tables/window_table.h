@@ -19,16 +19,16 @@ constexpr int TwipsToPixels(int twips) {
   return twips / kTwipsPerPixel;
 }
 
-enum class Kind : std::uint8_t { Label, TextBox, Button, Option, Picture };
+enum class Kind : std::uint8_t { kLabel, kTextBox, kButton, kOption, kPicture };
 
 // A control's colours and font where they are not the window's.
 enum class Look : std::uint8_t {
-  Plain,
-  DarkCaption,  // bold white text on dark grey
-  Title,        // the large dark red title
-  BlackText,    // black text on the window's grey
-  LargeBold,    // the default face, 9.75 pt bold
-  GreyButton,   // a button on the window's grey
+  kPlain,
+  kDarkCaption,  // bold white text on dark grey
+  kTitle,        // the large dark red title
+  kBlackText,    // black text on the window's grey
+  kLargeBold,    // the default face, 9.75 pt bold
+  kGreyButton,   // a button on the window's grey
 };
 inline constexpr std::size_t kLookCount = 6;
 
@@ -45,7 +45,7 @@ struct ControlSpec {
   const char* text;              // caption or initial text; a picture's file
   int left, top, width, height;  // twips
   unsigned flags = 0;
-  Look look = Look::Plain;
+  Look look = Look::kPlain;
 };
 
 struct Rgb {

@@ -51,10 +51,10 @@ InputColumns InputColumnsOf(SEXP columns) {
     const SEXP column = VECTOR_ELT(columns, static_cast<R_xlen_t>(i));
     const auto size = static_cast<std::size_t>(Rf_xlength(column));
     if (TYPEOF(column) == REALSXP) {
-      inputs[i] = {REAL_RO(column), sizeof(double), size, kvo::NumberType::F64};
+      inputs[i] = {REAL_RO(column), sizeof(double), size, kvo::NumberType::kF64};
     } else {
       const int* data = TYPEOF(column) == LGLSXP ? LOGICAL_RO(column) : INTEGER_RO(column);
-      inputs[i] = {data, sizeof(int), size, kvo::NumberType::I32MinIsMissing};
+      inputs[i] = {data, sizeof(int), size, kvo::NumberType::kI32MinIsMissing};
     }
   }
   return inputs;
@@ -67,8 +67,8 @@ double At(std::span<const double> column, std::size_t row) {
 // `rules` is list(mmol, window_rules, male_code, female_code), checked by the R code.
 kvo::InputRules RulesOf(SEXP rules) {
   kvo::InputRules r;
-  r.cholUnit =
-      Rf_asLogical(VECTOR_ELT(rules, 0)) == TRUE ? kvo::CholUnit::MmolPerL : kvo::CholUnit::MgPerDl;
+  r.cholUnit = Rf_asLogical(VECTOR_ELT(rules, 0)) == TRUE ? kvo::CholUnit::kMmolPerL
+                                                          : kvo::CholUnit::kMgPerDl;
   r.windowRules = Rf_asLogical(VECTOR_ELT(rules, 1)) == TRUE;
   r.maleCode = Rf_asReal(VECTOR_ELT(rules, 2));
   r.femaleCode = Rf_asReal(VECTOR_ELT(rules, 3));
@@ -239,7 +239,7 @@ SEXP PlanFaultList(const kvo::PlanError& error) {
 // reads its --sex-codes.
 SEXP SexCodesList(SEXP codes) {
   kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read =
-      kvo::Unexpected{kvo::SexCodesFault::Blank};
+      kvo::Unexpected{kvo::SexCodesFault::kBlank};
   if (TYPEOF(codes) == STRSXP) {
     read = kvo::ReadSexCodes(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 0)),
                              cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 1)));

@@ -39,13 +39,13 @@ std::string Hex(double x) {
   return text;
 }
 
-enum class Function { Log, Exp, BasePow };
+enum class Function { kLog, kExp, kBasePow };
 
 double Ours(Function f, double x) {
   switch (f) {
-    case Function::Log:
+    case Function::kLog:
       return CorrectlyRoundedLog(x);
-    case Function::Exp:
+    case Function::kExp:
       return CorrectlyRoundedExp(x);
     default:
       return CorrectlyRoundedBasePow(x);
@@ -54,9 +54,9 @@ double Ours(Function f, double x) {
 
 double Theirs(reference::Binary64& mpfr, Function f, double x) {
   switch (f) {
-    case Function::Log:
+    case Function::kLog:
       return mpfr.Log(x);
-    case Function::Exp:
+    case Function::kExp:
       return mpfr.Exp(x);
     default:
       return mpfr.BasePow(x);
@@ -85,12 +85,12 @@ struct Range {
 };
 
 const Range kRanges[] = {
-    {"log, the core's arguments", Function::Log, math_arguments::CoreLogArgument},
-    {"log, any double", Function::Log, math_arguments::AnyLogArgument},
-    {"exp, the core's arguments", Function::Exp, math_arguments::CoreExpArgument},
-    {"exp, any double", Function::Exp, math_arguments::AnyExpArgument},
-    {"power, the core's exponents", Function::BasePow, math_arguments::CorePowArgument},
-    {"power, any double", Function::BasePow, math_arguments::AnyPowArgument},
+    {"log, the core's arguments", Function::kLog, math_arguments::CoreLogArgument},
+    {"log, any double", Function::kLog, math_arguments::AnyLogArgument},
+    {"exp, the core's arguments", Function::kExp, math_arguments::CoreExpArgument},
+    {"exp, any double", Function::kExp, math_arguments::AnyExpArgument},
+    {"power, the core's exponents", Function::kBasePow, math_arguments::CorePowArgument},
+    {"power, any double", Function::kBasePow, math_arguments::AnyPowArgument},
 };
 
 TEST(CorrectlyRounded, SampledArgumentsGiveMpfrsBits) {
@@ -111,9 +111,9 @@ TEST(CorrectlyRounded, ThePathWithoutFmaGivesMpfrsBits) {
     const Function f = range.function;
     const auto portable = [f](double x) {
       switch (f) {
-        case Function::Log:
+        case Function::kLog:
           return without_fma::Log(x);
-        case Function::Exp:
+        case Function::kExp:
           return without_fma::Exp(x);
         default:
           return without_fma::BasePow(x);
@@ -128,9 +128,9 @@ TEST(CorrectlyRounded, ThePathWithoutFmaGivesMpfrsBits) {
 double InWideDomain(Function f, double x) {
   if (std::isnan(x)) return 2;
   switch (f) {
-    case Function::Log:
+    case Function::kLog:
       return x > 0 && x != 1 && x < kInf ? x : 2;
-    case Function::Exp:
+    case Function::kExp:
       return x > -745.14 && x < 709.79 ? x : 1;
     default:
       return x > -700 && x < 700 ? x : 1;
@@ -145,9 +145,9 @@ TEST(CorrectlyRounded, TheWidePathAloneGivesMpfrsBits) {
     const auto wide = [f](double x) {
       x = InWideDomain(f, x);
       switch (f) {
-        case Function::Log:
+        case Function::kLog:
           return wide_path::Log(x);
-        case Function::Exp:
+        case Function::kExp:
           return wide_path::Exp(x);
         default:
           return wide_path::BasePow(x);
@@ -178,45 +178,45 @@ struct Case {
 TEST(CorrectlyRounded, SpecialValuesAndLimits) {
   const double lnBase = CorrectlyRoundedLog(static_cast<double>(kPowBase));
   const Case cases[] = {
-      {Function::Log, kNaN, kNaN},
-      {Function::Log, -1, kNaN},
-      {Function::Log, -kInf, kNaN},
-      {Function::Log, -0.0, -kInf},
-      {Function::Log, 0.0, -kInf},
-      {Function::Log, kInf, kInf},
-      {Function::Log, 1, 0},
-      {Function::Log, kTrueMin, -0x1.74385446d71c3p+9},
-      {Function::Log, kMax, 0x1.62e42fefa39efp+9},
-      {Function::Log, 2, 0x1.62e42fefa39efp-1},
-      {Function::Exp, kNaN, kNaN},
-      {Function::Exp, kInf, kInf},
-      {Function::Exp, -kInf, 0},
-      {Function::Exp, 0, 1},
-      {Function::Exp, -0.0, 1},
-      {Function::Exp, kTrueMin, 1},
-      {Function::Exp, -kTrueMin, 1},
-      {Function::Exp, 0x1.62e42fefa39efp+9, 0x1.fffffffffff2ap+1023},  // the largest finite
-      {Function::Exp, 0x1.62e42fefa39fp+9, kInf},
-      {Function::Exp, -0x1.74910d52d3051p+9, kTrueMin},  // the last that is not zero
-      {Function::Exp, -0x1.74910d52d3052p+9, 0},
-      {Function::Exp, -0x1.6232bdd7abcd2p+9, 0x1.000000000007cp-1022},  // the smallest normal
-      {Function::Exp, -0x1.6232bdd7abcd3p+9, 0x1.ffffffffffcf8p-1023},
-      {Function::Exp, 1, 0x1.5bf0a8b145769p+1},
-      {Function::BasePow, kNaN, kNaN},
-      {Function::BasePow, kInf, kInf},
-      {Function::BasePow, -kInf, 0},
-      {Function::BasePow, 0, 1},
-      {Function::BasePow, 1, static_cast<double>(kPowBase)},             // exact
-      {Function::BasePow, 2, static_cast<double>(kPowBase) * kPowBase},  // exact: 48 bits
-      {Function::BasePow, 1e300, kInf},
-      {Function::BasePow, -1e300, 0},
-      {Function::BasePow, 709 / lnBase, std::exp(709.0)},
+      {Function::kLog, kNaN, kNaN},
+      {Function::kLog, -1, kNaN},
+      {Function::kLog, -kInf, kNaN},
+      {Function::kLog, -0.0, -kInf},
+      {Function::kLog, 0.0, -kInf},
+      {Function::kLog, kInf, kInf},
+      {Function::kLog, 1, 0},
+      {Function::kLog, kTrueMin, -0x1.74385446d71c3p+9},
+      {Function::kLog, kMax, 0x1.62e42fefa39efp+9},
+      {Function::kLog, 2, 0x1.62e42fefa39efp-1},
+      {Function::kExp, kNaN, kNaN},
+      {Function::kExp, kInf, kInf},
+      {Function::kExp, -kInf, 0},
+      {Function::kExp, 0, 1},
+      {Function::kExp, -0.0, 1},
+      {Function::kExp, kTrueMin, 1},
+      {Function::kExp, -kTrueMin, 1},
+      {Function::kExp, 0x1.62e42fefa39efp+9, 0x1.fffffffffff2ap+1023},  // the largest finite
+      {Function::kExp, 0x1.62e42fefa39fp+9, kInf},
+      {Function::kExp, -0x1.74910d52d3051p+9, kTrueMin},  // the last that is not zero
+      {Function::kExp, -0x1.74910d52d3052p+9, 0},
+      {Function::kExp, -0x1.6232bdd7abcd2p+9, 0x1.000000000007cp-1022},  // the smallest normal
+      {Function::kExp, -0x1.6232bdd7abcd3p+9, 0x1.ffffffffffcf8p-1023},
+      {Function::kExp, 1, 0x1.5bf0a8b145769p+1},
+      {Function::kBasePow, kNaN, kNaN},
+      {Function::kBasePow, kInf, kInf},
+      {Function::kBasePow, -kInf, 0},
+      {Function::kBasePow, 0, 1},
+      {Function::kBasePow, 1, static_cast<double>(kPowBase)},             // exact
+      {Function::kBasePow, 2, static_cast<double>(kPowBase) * kPowBase},  // exact: 48 bits
+      {Function::kBasePow, 1e300, kInf},
+      {Function::kBasePow, -1e300, 0},
+      {Function::kBasePow, 709 / lnBase, std::exp(709.0)},
   };
   reference::Binary64 mpfr;
   for (const Case& c : cases) {
     SCOPED_TRACE(Hex(c.x));
     EXPECT_PRED2(SameBits, Ours(c.function, c.x), Theirs(mpfr, c.function, c.x));
-    if (!(c.function == Function::BasePow && c.x == 709 / lnBase)) {
+    if (!(c.function == Function::kBasePow && c.x == 709 / lnBase)) {
       EXPECT_PRED2(SameBits, Ours(c.function, c.x), c.want);
     }
   }
@@ -277,7 +277,7 @@ class Midpoints {
   double ArgumentNear(Function f, std::int64_t odd, long exponent) {
     mpfr_set_si_2exp(y_, odd, exponent, MPFR_RNDN);
     mpfr_log1p(x_, y_, MPFR_RNDN);
-    if (f == Function::BasePow) {
+    if (f == Function::kBasePow) {
       mpfr_set_d(r_, static_cast<double>(kPowBase), MPFR_RNDN);
       mpfr_log(r_, r_, MPFR_RNDN);
       mpfr_div(x_, x_, r_, MPFR_RNDN);
@@ -288,10 +288,10 @@ class Midpoints {
   double UlpsFromBreakpoint(Function f, double x) {
     mpfr_set_d(x_, x, MPFR_RNDN);
     switch (f) {
-      case Function::Log:
+      case Function::kLog:
         mpfr_log(y_, x_, MPFR_RNDN);
         break;
-      case Function::Exp:
+      case Function::kExp:
         mpfr_exp(y_, x_, MPFR_RNDN);
         break;
       default:
@@ -322,15 +322,16 @@ TEST(CorrectlyRounded, HardCasesNearMidpoints) {
     double x;
   };
   // e^-2^-54 is the midpoint 1 - 2^-54 plus 2^-109, e^2^-53 the midpoint 1 + 2^-53 plus 2^-107.
-  std::vector<Hard> hard = {
-      {Function::Log, 0x1.ac50b409c8aeep+8}, {Function::Exp, -0x1p-54}, {Function::Exp, 0x1p-53}};
+  std::vector<Hard> hard = {{Function::kLog, 0x1.ac50b409c8aeep+8},
+                            {Function::kExp, -0x1p-54},
+                            {Function::kExp, 0x1p-53}};
   {
     Midpoints midpoints;
     SplitMix64 random(26);
     for (int i = 0; i < 200; ++i) {
       const std::int64_t below = -(2 * random.Whole(1, 1 << 24) + 1);
       const std::int64_t above = 2 * random.Whole(0, 1 << 22) + 1;
-      for (const Function f : {Function::Exp, Function::BasePow}) {
+      for (const Function f : {Function::kExp, Function::kBasePow}) {
         hard.push_back({f, midpoints.ArgumentNear(f, below, -54)});
         hard.push_back({f, midpoints.ArgumentNear(f, above, -53)});
       }
