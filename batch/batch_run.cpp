@@ -78,7 +78,7 @@ int Run(const Options& options) {
   const char delimiter = options.delimiter.value_or(named.value_or(DetectDelimiter(firstLine)));
   input.SetDelimiter(delimiter);
   RowRules rules = MakeRules(options, input, delimiter);
-  rules.countNotUtf8 = input.Encoding() == TextEncoding::Utf8;
+  rules.countNotUtf8 = input.Encoding() == TextEncoding::kUtf8;
 
   // The run's signal handling, set here and restored when the run ends, however it ends.
   SignalGuard signals;

@@ -41,9 +41,9 @@ std::string FixedValue(InputField field, const std::string& value, const CellRul
   const CellValue cell = ReadCell(value, field, rules);
   if (cell.status == kStatusOk) return value;
   const StatusKind kind = KindOf(cell.status);
-  const std::string reason = kind == StatusKind::OutOfRange ? "out of range"
-                             : kind == StatusKind::Missing  ? "a missing value"
-                                                            : "not a number";
+  const std::string reason = kind == StatusKind::kOutOfRange ? "out of range"
+                             : kind == StatusKind::kMissing  ? "a missing value"
+                                                             : "not a number";
   throw UsageError("--set " + std::string(kInputNames[static_cast<std::size_t>(field)]) + "=" +
                    value + ": " + reason);
 }
@@ -56,21 +56,21 @@ std::string PlanMessage(const PlanError& error,
   const std::string flag = error.bySet ? "--set" : "--column";
   const std::string input(kInputNames[static_cast<std::size_t>(error.field)]);
   switch (error.fault) {
-    case PlanFault::UnknownInput:
+    case PlanFault::kUnknownInput:
       return flag + ": unknown column name '" + error.name + "' (" + InputNameList() + ")";
-    case PlanFault::GivenTwice:
+    case PlanFault::kGivenTwice:
       return flag + " " + error.name + ": " + input +
              " is given twice (by --column or --set); give each column once";
-    case PlanFault::SetBesideColumn:
+    case PlanFault::kSetBesideColumn:
       return "--set " + input + "=" + sets[*error.setEntry].second + ": " + inputName +
              " has a column '" + input + "' too; give " + input + " once";
-    case PlanFault::NoColumn:
+    case PlanFault::kNoColumn:
       return inputName + ": no column '" + error.name + "' for " + input + " (map it with " +
              "--column " + input + "=HEADER or give it with --set " + input + "=VALUE); " +
              HeaderFound(header, delimiter);
-    case PlanFault::ColumnTwice:
+    case PlanFault::kColumnTwice:
       return inputName + ": the header has the column '" + error.name + "' twice";
-    case PlanFault::ColumnForTwo:
+    case PlanFault::kColumnForTwo:
       return "--column: the column '" + error.name + "' would feed both " +
              std::string(kInputNames[static_cast<std::size_t>(error.firstField)]) + " and " +
              input + "; give each input its own column";

@@ -17,21 +17,21 @@ bool IsPadding(char c, char delimiter) {
 }
 
 // Where a scan stands inside a record.
-enum class Scan { FieldStart, Unquoted, Quoted, QuoteInQuoted };
+enum class Scan { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
 Scan Step(Scan state, char c, char delimiter) {
   switch (state) {
-    case Scan::FieldStart:
-      if (c == '"') return Scan::Quoted;
-      if (c == delimiter || IsBlank(c)) return Scan::FieldStart;
-      return Scan::Unquoted;
-    case Scan::Unquoted:
-      return c == delimiter ? Scan::FieldStart : Scan::Unquoted;
-    case Scan::Quoted:
-      return c == '"' ? Scan::QuoteInQuoted : Scan::Quoted;
-    case Scan::QuoteInQuoted:
-      if (c == '"') return Scan::Quoted;  // a doubled quote
-      return c == delimiter ? Scan::FieldStart : Scan::Unquoted;
+    case Scan::kFieldStart:
+      if (c == '"') return Scan::kQuoted;
+      if (c == delimiter || IsBlank(c)) return Scan::kFieldStart;
+      return Scan::kUnquoted;
+    case Scan::kUnquoted:
+      return c == delimiter ? Scan::kFieldStart : Scan::kUnquoted;
+    case Scan::kQuoted:
+      return c == '"' ? Scan::kQuoteInQuoted : Scan::kQuoted;
+    case Scan::kQuoteInQuoted:
+      if (c == '"') return Scan::kQuoted;  // a doubled quote
+      return c == delimiter ? Scan::kFieldStart : Scan::kUnquoted;
   }
   return state;
 }
@@ -113,7 +113,7 @@ std::optional<char> SeparatorLine(std::string_view line) {
 }
 
 std::size_t FindRecordEnd(std::string_view text, char delimiter) {
-  Scan state = Scan::FieldStart;
+  Scan state = Scan::kFieldStart;
   std::size_t pos = 0;
   for (;;) {
     const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
@@ -121,9 +121,9 @@ std::size_t FindRecordEnd(std::string_view text, char delimiter) {
     const auto lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     const std::string_view line = text.substr(pos, lineEnd - pos);
     // Most lines hold no quote at all: then only a line inside a quoted field continues.
-    if (state != Scan::Quoted && line.find('"') == std::string_view::npos) return lineEnd;
+    if (state != Scan::kQuoted && line.find('"') == std::string_view::npos) return lineEnd;
     for (const char c : line) state = Step(state, c, delimiter);
-    if (state != Scan::Quoted) return lineEnd;
+    if (state != Scan::kQuoted) return lineEnd;
     state = Step(state, '\n', delimiter);
     pos = lineEnd + 1;
   }

@@ -87,7 +87,7 @@ bool InputReader::ReadMore() {
   Compact();
   const std::size_t old = buffer_.size();
   bool got = false;
-  if (encoding_ == TextEncoding::Utf8) {
+  if (encoding_ == TextEncoding::kUtf8) {
     got = ReadRaw(buffer_);  // UTF-8 goes straight into the text: no copy
     textMade_ += buffer_.size() - old;
   } else {
@@ -157,10 +157,10 @@ void InputReader::ChooseEncoding() {
   }
   std::size_t mark = 0;
   if (text.starts_with(kUtf16LEBom)) {
-    encoding_ = TextEncoding::Utf16LE;
+    encoding_ = TextEncoding::kUtf16LE;
     mark = kUtf16LEBom.size();
   } else if (text.starts_with(kUtf16BEBom)) {
-    encoding_ = TextEncoding::Utf16BE;
+    encoding_ = TextEncoding::kUtf16BE;
     mark = kUtf16BEBom.size();
   } else if (text.starts_with(kUtf8Bom)) {
     begin_ = consumed_ = kUtf8Bom.size();
@@ -172,11 +172,11 @@ void InputReader::ChooseEncoding() {
     const std::size_t end = std::min(text.size(), headerEnd + 1 + kEncodingBlockBytes);
     const bool cut = end < text.size() || !eof_;
     if (!IsValidUtf8(text.substr(0, end), cut)) {
-      encoding_ = TextEncoding::Windows1250;
+      encoding_ = TextEncoding::kWindows1250;
       encodingGuessed_ = true;
     }
   }
-  if (encoding_ == TextEncoding::Utf8) {
+  if (encoding_ == TextEncoding::kUtf8) {
     textMade_ = buffer_.size();
     return;
   }

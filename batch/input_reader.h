@@ -122,7 +122,7 @@ class InputReader {
   bool eof_ = false;
   bool started_ = false;
   std::optional<TextEncoding> askedEncoding_;
-  TextEncoding encoding_ = TextEncoding::Utf8;
+  TextEncoding encoding_ = TextEncoding::kUtf8;
   bool encodingGuessed_ = false;
   bool skipPending_ = false;
   char delimiter_ = ',';

@@ -18,7 +18,7 @@ struct Options {
   std::optional<char> delimiter;
   std::optional<TextEncoding> encoding;  // none: guessed from the header line
   ColumnOptions columns;
-  CholUnit cholUnit = CholUnit::MgPerDl;
+  CholUnit cholUnit = CholUnit::kMgPerDl;
   std::optional<std::string> sexCodes;  // "MALE,FEMALE"
   bool windowRules = false;
   bool texts = false;

@@ -3,42 +3,18 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
 
 namespace kvo::batch {
 namespace {
-
-// What a signal removes: a name in an open folder, so that no path length limits it. The
-// handler may only read it, as only what is async-signal-safe may run there.
-struct ProtectedFile {
-  int folderFd;
-  const char* name;
-};
-ProtectedFile g_protectedFile{-1, nullptr};
-std::atomic<const ProtectedFile*> g_protected{nullptr};
-
-extern "C" void RemoveTempAndDie(int signal) {
-  if (const ProtectedFile* file = g_protected.load()) ::unlinkat(file->folderFd, file->name, 0);
-  // SA_RESETHAND gave the signal back its default action, which ends the process.
-  ::raise(signal);
-}
-
-// Signal set-up fails only for an invalid signal or action, which would be this file's bug.
-void Require(bool done, const char* call) {
-  if (done) return;
-  std::fprintf(stderr, "riziko-infarktu-batch: %s: %s\n", call, std::strerror(errno));
-  std::abort();
-}
 
 [[noreturn]] void Fail(const std::string& what, const std::string& name, int error) {
   throw OutputError("cannot " + what + " " + name + ": " + std::strerror(error));
@@ -67,7 +43,7 @@ std::string ReadLink(const std::string& path, const std::string& name) {
 // A link in /proc, such as /dev/stdout leads to, names an open descriptor; its text is no path
 // to write to, but opening it opens that descriptor's file.
 bool IsDescriptorLink(const std::string& path) {
-  struct statfs folder {};
+  struct statfs folder{};
   return ::statfs(FolderOf(path).c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC;
 }
 
@@ -80,7 +56,7 @@ Destination Locate(const std::string& path, const std::string& name) {
   constexpr int kMaxLinks = 40;  // as the kernel follows them
   std::string current = path;
   for (int links = 0; links <= kMaxLinks; ++links) {
-    struct stat st {};
+    struct stat st{};
     // A name that does not exist is a new file; where it cannot be, creating it says why.
     if (::lstat(current.c_str(), &st) != 0) return {current, false};
     if (!S_ISLNK(st.st_mode)) return {current, !S_ISREG(st.st_mode)};
@@ -113,55 +89,9 @@ void KeepOwner(int fd, const struct stat& existing, const std::string& name) {
 
 }  // namespace
 
-SignalGuard::SignalGuard() {
-  struct sigaction cleanUp {};
-  cleanUp.sa_handler = RemoveTempAndDie;
-  cleanUp.sa_flags = SA_RESETHAND;
-  sigemptyset(&cleanUp.sa_mask);
-  for (std::size_t i = 0; i < kCleanUpSignals.size(); ++i) {
-    Require(::sigaction(kCleanUpSignals[i], nullptr, &previous_[i]) == 0, "sigaction");
-    // A signal that the parent chose to ignore (a background job's SIGINT) stays ignored.
-    if (previous_[i].sa_handler == SIG_IGN) continue;
-    Require(::sigaction(kCleanUpSignals[i], &cleanUp, nullptr) == 0, "sigaction");
-    installed_[i] = true;
-  }
-  // A reader that stops early (| head) ends the run quietly, as SIGPIPE does by default, also
-  // when the parent left it ignored or blocked: else the write fails and the run reports it.
-  // The handler leaves the default action behind it, after removing the temporary file.
-  Require(::sigaction(SIGPIPE, &cleanUp, &previousPipe_) == 0, "sigaction");
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  errno = ::pthread_sigmask(SIG_UNBLOCK, &pipe, &previousMask_);
-  Require(errno == 0, "pthread_sigmask");
-}
-
-SignalGuard::~SignalGuard() {
-  Unprotect();
-  errno = ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-  Require(errno == 0, "pthread_sigmask");
-  Require(::sigaction(SIGPIPE, &previousPipe_, nullptr) == 0, "sigaction");
-  for (std::size_t i = 0; i < kCleanUpSignals.size(); ++i) {
-    if (installed_[i]) {
-      Require(::sigaction(kCleanUpSignals[i], &previous_[i], nullptr) == 0, "sigaction");
-    }
-  }
-}
-
-void SignalGuard::Protect(int folderFd, std::string name) {
-  g_protected.store(nullptr);
-  protectedName_ = std::move(name);
-  g_protectedFile = {folderFd, protectedName_.c_str()};
-  g_protected.store(&g_protectedFile);
-}
-
-void SignalGuard::Unprotect() {
-  g_protected.store(nullptr);
-}
-
 OutputSink::OutputSink(const std::string& path, std::optional<FileId> input, SignalGuard& guard)
     : guard_(guard), name_(path.empty() || path == "-" ? "standard output" : path) {
-  struct stat st {};
+  struct stat st{};
   const bool exists = path.empty() || path == "-" ? ::fstat(STDOUT_FILENO, &st) == 0
                                                   : ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) throw OutputError(name_ + " is a folder, not a file");
@@ -198,7 +128,7 @@ void OutputSink::OpenTemporary(const std::string& target) {
   folderFd_ = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folderFd_ < 0) Fail("create", name_, errno);
   finalName_ = BaseOf(target);
-  struct stat existing {};
+  struct stat existing{};
   const bool replaces = ::fstatat(folderFd_, finalName_.c_str(), &existing, 0) == 0;
   // As the shell's > refuses it; root may write any file.
   if (replaces && ::faccessat(folderFd_, finalName_.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -9,10 +9,8 @@
 // handles.
 #pragma once
 
-#include <signal.h>
 #include <sys/types.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +18,7 @@
 #include <string_view>
 
 #include "batch/input_reader.h"
+#include "batch/signal_guard.h"
 
 namespace kvo::batch {
 
@@ -27,33 +26,6 @@ namespace kvo::batch {
 class OutputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-// The signal handling of one run, installed by the constructor and restored by the destructor:
-// SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM remove the protected temporary
-// file and then end the process as they would have (one that the parent left ignored stays
-// ignored); SIGPIPE does the same, and so ends the process quietly when a reader stops early,
-// even if the parent ignored or blocked it. One guard at a time.
-class SignalGuard {
- public:
-  SignalGuard();
-  ~SignalGuard();
-  SignalGuard(const SignalGuard&) = delete;
-  SignalGuard& operator=(const SignalGuard&) = delete;
-
-  // Until Unprotect(), a signal removes the file `name` of the open folder `folderFd`.
-  void Protect(int folderFd, std::string name);
-  void Unprotect();
-
- private:
-  static constexpr std::array kCleanUpSignals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
-                                                 SIGUSR1, SIGUSR2, SIGALRM};
-
-  std::array<struct sigaction, kCleanUpSignals.size()> previous_{};
-  std::array<bool, kCleanUpSignals.size()> installed_{};
-  struct sigaction previousPipe_ {};
-  sigset_t previousMask_{};
-  std::string protectedName_;
 };
 
 class OutputSink {

@@ -44,7 +44,7 @@ void AppendIdCell(std::string& out, std::string_view cell, char delimiter) {
     return;
   }
   std::string converted;
-  AppendAsUtf8(cell, TextEncoding::Windows1250, true, converted);
+  AppendAsUtf8(cell, TextEncoding::kWindows1250, true, converted);
   AppendCell(out, converted, delimiter);
 }
 
@@ -146,7 +146,7 @@ void AppendTexts(std::string& out, const ReportValues& v, std::string_view ageTe
 
 CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rules) {
   double value = std::numeric_limits<double>::quiet_NaN();  // missing
-  if (field == InputField::Gender && rules.sexWords) {
+  if (field == InputField::kGender && rules.sexWords) {
     if (rules.row.windowRules || !IsMissingText(cell, rules.moreMissing)) {
       value = SexLabelValue(cell, *rules.sexWords, rules.row.windowRules);
     }
@@ -155,7 +155,7 @@ CellValue ReadCell(std::string_view cell, InputField field, const CellRules& rul
   } else {
     const std::optional<double> number =
         CellTextNumber(cell, field, {rules.decimalComma, rules.moreMissing});
-    if (!number) return {0, FieldStatus(StatusKind::NotANumber, field)};
+    if (!number) return {0, FieldStatus(StatusKind::kNotANumber, field)};
     value = *number;
   }
   CellValue cellValue;

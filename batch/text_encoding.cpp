@@ -105,19 +105,19 @@ std::size_t AppendUtf16(std::string_view input, bool bigEndian, bool final, std:
 
 std::string_view EncodingName(TextEncoding encoding) {
   switch (encoding) {
-    case TextEncoding::Utf8:
+    case TextEncoding::kUtf8:
       return "utf-8";
-    case TextEncoding::Windows1250:
+    case TextEncoding::kWindows1250:
       return "windows-1250";
-    case TextEncoding::Iso88592:
+    case TextEncoding::kIso88592:
       return "iso-8859-2";
-    case TextEncoding::Latin1:
+    case TextEncoding::kLatin1:
       return "latin1";
-    case TextEncoding::Windows1252:
+    case TextEncoding::kWindows1252:
       return "windows-1252";
-    case TextEncoding::Utf16LE:
+    case TextEncoding::kUtf16LE:
       return "UTF-16LE";
-    case TextEncoding::Utf16BE:
+    case TextEncoding::kUtf16BE:
       return "UTF-16BE";
   }
   return "";
@@ -127,33 +127,33 @@ std::optional<TextEncoding> EncodingNamed(std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower == "utf-8" || lower == "utf8") return TextEncoding::Utf8;
-  if (lower == "windows-1250" || lower == "cp1250") return TextEncoding::Windows1250;
+  if (lower == "utf-8" || lower == "utf8") return TextEncoding::kUtf8;
+  if (lower == "windows-1250" || lower == "cp1250") return TextEncoding::kWindows1250;
   if (lower == "iso-8859-2" || lower == "iso8859-2" || lower == "latin2" || lower == "latin-2") {
-    return TextEncoding::Iso88592;
+    return TextEncoding::kIso88592;
   }
   if (lower == "latin1" || lower == "latin-1" || lower == "iso-8859-1" || lower == "iso8859-1") {
-    return TextEncoding::Latin1;
+    return TextEncoding::kLatin1;
   }
-  if (lower == "windows-1252" || lower == "cp1252") return TextEncoding::Windows1252;
+  if (lower == "windows-1252" || lower == "cp1252") return TextEncoding::kWindows1252;
   return std::nullopt;
 }
 
 std::size_t AppendAsUtf8(std::string_view input, TextEncoding encoding, bool final,
                          std::string& out) {
   switch (encoding) {
-    case TextEncoding::Windows1250:
+    case TextEncoding::kWindows1250:
       return AppendSingleBytes(input, Windows1250Letter, out);
-    case TextEncoding::Iso88592:
+    case TextEncoding::kIso88592:
       return AppendSingleBytes(input, Iso88592Letter, out);
-    case TextEncoding::Latin1:
+    case TextEncoding::kLatin1:
       return AppendSingleBytes(input, Latin1Letter, out);
-    case TextEncoding::Windows1252:
+    case TextEncoding::kWindows1252:
       return AppendSingleBytes(input, Windows1252Letter, out);
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-      return AppendUtf16(input, encoding == TextEncoding::Utf16BE, final, out);
-    case TextEncoding::Utf8:
+    case TextEncoding::kUtf16LE:
+    case TextEncoding::kUtf16BE:
+      return AppendUtf16(input, encoding == TextEncoding::kUtf16BE, final, out);
+    case TextEncoding::kUtf8:
       break;
   }
   out.append(input);

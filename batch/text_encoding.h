@@ -9,7 +9,15 @@
 
 namespace kvo::batch {
 
-enum class TextEncoding { Utf8, Windows1250, Iso88592, Latin1, Windows1252, Utf16LE, Utf16BE };
+enum class TextEncoding {
+  kUtf8,
+  kWindows1250,
+  kIso88592,
+  kLatin1,
+  kWindows1252,
+  kUtf16LE,
+  kUtf16BE
+};
 
 // "utf-8", "windows-1250", "iso-8859-2", "latin1", "windows-1252", "UTF-16LE", "UTF-16BE", as
 // messages name them.

@@ -28,10 +28,8 @@ namespace kvo {
 namespace {
 
 QString PrintingUnavailableMessage(const PrintingUnavailable& why) {
-  const QString module = kPrintingModuleName;
-  if (why.missing) return "Tisk není k dispozici: chybí tisková část programu (" + module + ").";
-  return "Tisk není k dispozici: tiskovou část programu (" + module +
-         ") nelze načíst: " + why.reason;
+  return QString::fromStdString(tables::PrintingUnavailableMessage(kPrintingModuleName, why.missing,
+                                                                   why.reason.toStdString()));
 }
 
 QWidget* NewPicture(const QString& file, QWidget* parent) {

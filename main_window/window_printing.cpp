@@ -23,7 +23,7 @@ void SavePdf(QWidget& window, QWidget& area) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!QDir(folder).exists()) folder = QDir::homePath();
   const QString path = QFileDialog::getSaveFileName(
-      &window, "Uložit jako PDF", QDir(folder).filePath("Riziko infarktu.pdf"), "PDF (*.pdf)");
+      &window, tables::kSavePdfTitle, QDir(folder).filePath(tables::kPdfFileName), "PDF (*.pdf)");
   if (path.isEmpty()) return;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
@@ -31,17 +31,17 @@ void SavePdf(QWidget& window, QWidget& area) {
   printer.setDocName(window.windowTitle());
   if (!PrintWidget(area, printer)) {
     window::ShowMessage(&window, tables::kPrintTitle,
-                        QString("Soubor %1 se nepodařilo uložit.").arg(path), QMessageBox::Warning);
+                        QString::fromStdString(tables::PdfNotSavedMessage(path.toStdString())),
+                        QMessageBox::Warning);
   }
 }
 
 // Many desktops have no printer: the same page can go to a PDF file instead.
 void OfferPdf(QWidget& window, QWidget& area) {
-  QMessageBox box(QMessageBox::Information, tables::kPrintTitle,
-                  "Není nainstalována žádná tiskárna. Okno můžete uložit jako PDF.",
+  QMessageBox box(QMessageBox::Information, tables::kPrintTitle, tables::kNoPrinterMessage,
                   QMessageBox::NoButton, &window);
-  QPushButton* save = box.addButton("Uložit jako PDF…", QMessageBox::AcceptRole);
-  box.setEscapeButton(box.addButton("Zrušit", QMessageBox::RejectRole));
+  QPushButton* save = box.addButton(tables::kSavePdfButton, QMessageBox::AcceptRole);
+  box.setEscapeButton(box.addButton(tables::kCancelButton, QMessageBox::RejectRole));
   box.setDefaultButton(save);
   box.exec();
   if (box.clickedButton() == save) SavePdf(window, area);
@@ -72,10 +72,8 @@ void PrintWindow(QWidget& window, QWidget& area) {
   QPrinter printer(printerInfo, QPrinter::HighResolution);
   printer.setDocName(window.windowTitle());
   if (!PrintWidget(area, printer)) {
-    window::ShowMessage(&window, tables::kPrintTitle,
-                        QString("Tisk na tiskárnu %1 se nepodařil. Zkontrolujte, zda je tiskárna "
-                                "zapnutá a tisková služba běží.")
-                            .arg(printerInfo.printerName()),
+    const std::string message = tables::PrintFailedMessage(printerInfo.printerName().toStdString());
+    window::ShowMessage(&window, tables::kPrintTitle, QString::fromStdString(message),
                         QMessageBox::Warning);
   }
 }

@@ -9,7 +9,7 @@
 
 namespace kvo {
 
-enum class CholUnit : std::uint8_t { MgPerDl, MmolPerL };
+enum class CholUnit : std::uint8_t { kMgPerDl, kMmolPerL };
 
 inline constexpr double kMgPerDlPerMmol = 38.67;
 
@@ -23,10 +23,10 @@ struct CholUnitSpelling {
   CholUnit unit;
 };
 inline constexpr std::array<CholUnitSpelling, 4> kCholUnitSpellings = {{
-    {"mg/dl", CholUnit::MgPerDl},
-    {"mmol/l", CholUnit::MmolPerL},
-    {"mg", CholUnit::MgPerDl},
-    {"mmol", CholUnit::MmolPerL},
+    {"mg/dl", CholUnit::kMgPerDl},
+    {"mmol/l", CholUnit::kMmolPerL},
+    {"mg", CholUnit::kMgPerDl},
+    {"mmol", CholUnit::kMmolPerL},
 }};
 
 constexpr std::string_view CholUnitName(CholUnit unit) {

@@ -30,10 +30,10 @@ Expected<ColumnPlan, PlanError> GivenInputs(
                    std::optional<std::size_t> setEntry) -> std::optional<PlanError> {
     const bool bySet = setEntry.has_value();
     const std::optional<InputField> field = InputNamed(name);
-    if (!field) return PlanError{PlanFault::UnknownInput, std::string(name), bySet, {}, setEntry};
+    if (!field) return PlanError{PlanFault::kUnknownInput, std::string(name), bySet, {}, setEntry};
     const auto i = static_cast<std::size_t>(*field);
     if (given[i]) {
-      return PlanError{PlanFault::GivenTwice, std::string(name), bySet, *field, setEntry};
+      return PlanError{PlanFault::kGivenTwice, std::string(name), bySet, *field, setEntry};
     }
     given[i] = true;
     return std::nullopt;
@@ -82,17 +82,17 @@ std::string ShowInvisible(std::string_view text) {
 
 std::string_view PlanFaultName(PlanFault fault) {
   switch (fault) {
-    case PlanFault::UnknownInput:
+    case PlanFault::kUnknownInput:
       return "unknown_input";
-    case PlanFault::GivenTwice:
+    case PlanFault::kGivenTwice:
       return "given_twice";
-    case PlanFault::SetBesideColumn:
+    case PlanFault::kSetBesideColumn:
       return "set_beside_column";
-    case PlanFault::NoColumn:
+    case PlanFault::kNoColumn:
       return "no_column";
-    case PlanFault::ColumnTwice:
+    case PlanFault::kColumnTwice:
       return "column_twice";
-    case PlanFault::ColumnForTwo:
+    case PlanFault::kColumnForTwo:
       return "column_for_two";
   }
   return "";
@@ -112,7 +112,7 @@ std::string HeadersShown(std::span<const std::string_view> headers) {
 Expected<std::optional<std::size_t>, PlanError> FindColumn(
     std::span<const std::string_view> headers, std::string_view wanted) {
   const auto twice = [wanted] {
-    return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, {}, {}}};
+    return Unexpected{PlanError{PlanFault::kColumnTwice, std::string(wanted), false, {}, {}}};
   };
   std::optional<std::size_t> exact;
   for (std::size_t i = 0; i < headers.size(); ++i) {
@@ -126,7 +126,7 @@ Expected<std::optional<std::size_t>, PlanError> FindColumn(
   for (std::size_t i = 0; i < headers.size(); ++i) {
     if (HeaderKey(headers[i]) != key) continue;
     if (found)
-      return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, {}, {}}};
+      return Unexpected{PlanError{PlanFault::kColumnTwice, std::string(wanted), false, {}, {}}};
     found = i;
   }
   return found;
@@ -145,21 +145,21 @@ Expected<ColumnPlan, PlanError> PlanColumns(std::span<const std::string_view> he
         plan.set[i] ? kInputNames[i] : mapped[i].value_or(kInputNames[i]);
     Expected<std::optional<std::size_t>, PlanError> column = FindColumn(headers, wanted);
     if (!column)
-      return Unexpected{PlanError{PlanFault::ColumnTwice, std::string(wanted), false, field, {}}};
+      return Unexpected{PlanError{PlanFault::kColumnTwice, std::string(wanted), false, field, {}}};
     if (plan.set[i]) {
       if (*column) {
         return Unexpected{
-            PlanError{PlanFault::SetBesideColumn, std::string(wanted), true, field, plan.set[i]}};
+            PlanError{PlanFault::kSetBesideColumn, std::string(wanted), true, field, plan.set[i]}};
       }
       continue;
     }
     if (!*column)
-      return Unexpected{PlanError{PlanFault::NoColumn, std::string(wanted), false, field, {}}};
+      return Unexpected{PlanError{PlanFault::kNoColumn, std::string(wanted), false, field, {}}};
     plan.column[i] = *column;
     // One column read as two inputs would give, say, every HDL the total cholesterol.
     for (std::size_t first = 0; first < i; ++first) {
       if (plan.column[first] != plan.column[i]) continue;
-      PlanError error{PlanFault::ColumnForTwo, std::string(headers[**column]), false, field, {}};
+      PlanError error{PlanFault::kColumnForTwo, std::string(headers[**column]), false, field, {}};
       error.firstField = static_cast<InputField>(first);
       return Unexpected{error};
     }

@@ -26,12 +26,12 @@ struct ColumnMapping {
 };
 
 enum class PlanFault : std::uint8_t {
-  UnknownInput,     // a mapped or set name that names no input
-  GivenTwice,       // an input mapped or set twice, or both mapped and set
-  SetBesideColumn,  // an input set while the data has a column of its name
-  NoColumn,         // no column matches the header wanted
-  ColumnTwice,      // two columns match the header wanted
-  ColumnForTwo,     // one column would feed two inputs: tc=TOTCHOL beside hdl=TOTCHOL
+  kUnknownInput,     // a mapped or set name that names no input
+  kGivenTwice,       // an input mapped or set twice, or both mapped and set
+  kSetBesideColumn,  // an input set while the data has a column of its name
+  kNoColumn,         // no column matches the header wanted
+  kColumnTwice,      // two columns match the header wanted
+  kColumnForTwo,     // one column would feed two inputs: tc=TOTCHOL beside hdl=TOTCHOL
 };
 
 // The faults' names, as R and Python pass them to their wording: "unknown_input", ...

@@ -1,5 +1,6 @@
 // A value or the reason why there is none, with the part of C++23's std::expected that the core
-// uses. The core keeps to C++20 because the R package compiles it under R's newest standard.
+// uses. The core keeps to C++20, the newest standard that R 4.2 offers packages, so that the R
+// package builds on R 4.2 as on newer R.
 // Example: `Expected<int, Error> v = Unexpected{Error{}};` then `!v` and `v.error()`.
 #pragma once
 

@@ -59,7 +59,7 @@ std::string FoldCase(std::string_view text) {
   out.reserve(text.size());
   while (!text.empty()) {
     const Utf8Decoded decoded = DecodeUtf8(text);
-    if (decoded.kind == Utf8Sequence::Valid) {
+    if (decoded.kind == Utf8Sequence::kValid) {
       AppendUtf8(out, Fold(decoded.code));
     } else {
       out.append(text.substr(0, decoded.length));  // kept as it is

@@ -17,27 +17,27 @@ std::string_view TrimSpaces(std::string_view text) {
 }
 
 bool IsCoded(InputField field) {
-  return field == InputField::Gender || field == InputField::Smoking || field == InputField::DM ||
-         field == InputField::LVH;
+  return field == InputField::kGender || field == InputField::kSmoking ||
+         field == InputField::kDM || field == InputField::kLVH;
 }
 
 bool IsCholesterol(InputField field) {
-  return field == InputField::Chol || field == InputField::HDL;
+  return field == InputField::kChol || field == InputField::kHDL;
 }
 
 // Why a row that is not ok has no report, in the form's terms.
 FormError FaultOf(const RowReport& row, CholUnit unit) {
   const StatusKind kind = KindOf(row.status);
-  if (kind != StatusKind::OutOfRange && kind != StatusKind::BelowOne) {
-    return {FormFault::NoResult, InputField::Age};
+  if (kind != StatusKind::kOutOfRange && kind != StatusKind::kBelowOne) {
+    return {FormFault::kNoResult, InputField::kAge};
   }
   const auto field = static_cast<InputField>((row.status - 3u) % kInputFieldCount);
-  if (kind == StatusKind::BelowOne) return {FormFault::BelowOne, field};
+  if (kind == StatusKind::kBelowOne) return {FormFault::kBelowOne, field};
   // 999 mmol/l leaves the equation's range only because it is meant as mg/dl.
-  if (unit == CholUnit::MmolPerL && IsCholesterol(field)) {
-    return {FormFault::CholLooksMgPerDl, InputField::Chol};
+  if (unit == CholUnit::kMmolPerL && IsCholesterol(field)) {
+    return {FormFault::kCholLooksMgPerDl, InputField::kChol};
   }
-  return {IsCoded(field) ? FormFault::NotACode : FormFault::OutOfRange, field};
+  return {IsCoded(field) ? FormFault::kNotACode : FormFault::kOutOfRange, field};
 }
 
 std::vector<WhatIf> WhatIfs(const RiskInputs& in, const InputRules& rules) {
@@ -49,17 +49,17 @@ std::vector<WhatIf> WhatIfs(const RiskInputs& in, const InputRules& rules) {
   if (in.smoking == 1) {
     RiskInputs changed = in;
     changed.smoking = 0;
-    add(WhatIfChange::NonSmoker, changed);
+    add(WhatIfChange::kNonSmoker, changed);
   }
   if (in.sbp > kWhatIfSbp) {
     RiskInputs changed = in;
     changed.sbp = kWhatIfSbp;
-    add(WhatIfChange::Sbp120, changed);
+    add(WhatIfChange::kSbp120, changed);
   }
   if (const std::int16_t chol = WhatIfCholMgPerDl(); in.totalChol > chol) {
     RiskInputs changed = in;
     changed.totalChol = chol;
-    add(WhatIfChange::Chol5, changed);
+    add(WhatIfChange::kChol5, changed);
   }
   return rows;
 }
@@ -77,7 +77,7 @@ int PeopleOf100(float fraction) {
 
 std::int16_t WhatIfCholMgPerDl() {
   std::int16_t chol = 0;
-  ReadInput(InputField::Chol, kWhatIfCholMmol, InputRules{.cholUnit = CholUnit::MmolPerL}, chol);
+  ReadInput(InputField::kChol, kWhatIfCholMmol, InputRules{.cholUnit = CholUnit::kMmolPerL}, chol);
   return chol;
 }
 
@@ -109,9 +109,9 @@ Expected<FormReport, FormError> CalcFormReport(
   std::array<double, kInputFieldCount> numbers{};
   for (std::size_t i = 0; i < kInputFieldCount; ++i) {
     const auto field = static_cast<InputField>(i);
-    if (TrimSpaces(fieldTexts[i]).empty()) return Unexpected<FormError>{{FormFault::Empty, field}};
+    if (TrimSpaces(fieldTexts[i]).empty()) return Unexpected<FormError>{{FormFault::kEmpty, field}};
     const std::optional<double> number = FormNumber(fieldTexts[i]);
-    if (!number) return Unexpected<FormError>{{FormFault::NotANumber, field}};
+    if (!number) return Unexpected<FormError>{{FormFault::kNotANumber, field}};
     numbers[i] = *number;
   }
   const InputRules rules{.cholUnit = unit};
@@ -119,10 +119,10 @@ Expected<FormReport, FormError> CalcFormReport(
   const RowReport& row = report.row;
   // The unit first: 6,4 taken as mg/dl would give a wrong risk, or a misleading fault.
   if (row.warnings & kCholLooksMmol) {
-    return Unexpected<FormError>{{FormFault::CholLooksMmol, InputField::Chol}};
+    return Unexpected<FormError>{{FormFault::kCholLooksMmol, InputField::kChol}};
   }
   if (row.warnings & kCholLooksMgPerDl) {
-    return Unexpected<FormError>{{FormFault::CholLooksMgPerDl, InputField::Chol}};
+    return Unexpected<FormError>{{FormFault::kCholLooksMgPerDl, InputField::kChol}};
   }
   if (row.status != kStatusOk) return Unexpected<FormError>{FaultOf(row, unit)};
   report.texts = ComposeReportTexts(row.values, std::to_string(row.inputs.age), decimalSeparator);

@@ -18,21 +18,20 @@
 
 namespace kvo {
 
-
 // A field's number: spaces around it ignored, then an optional sign, digits and at most one
 // decimal comma or point with more digits. Example: "6,4" and " 6.4 " read 6.4; "", "NA",
 // "TRUE", "1e3" and "6,4 mmol" read nothing.
 std::optional<double> FormNumber(std::string_view text);
 
 enum class FormFault : std::uint8_t {
-  Empty,             // nothing typed
-  NotANumber,        // not a number by FormNumber
-  NotACode,          // sex not 1 or 2; smoking, diabetes or LVH not 0 or 1
-  OutOfRange,        // beyond what the equation's integers hold
-  BelowOne,          // age, cholesterol or pressure below 1
-  NoResult,          // the equation has no finite result
-  CholLooksMmol,     // mg/dl chosen, values that look like mmol/l
-  CholLooksMgPerDl,  // mmol/l chosen, values that look like mg/dl
+  kEmpty,             // nothing typed
+  kNotANumber,        // not a number by FormNumber
+  kNotACode,          // sex not 1 or 2; smoking, diabetes or LVH not 0 or 1
+  kOutOfRange,        // beyond what the equation's integers hold
+  kBelowOne,          // age, cholesterol or pressure below 1
+  kNoResult,          // the equation has no finite result
+  kCholLooksMmol,     // mg/dl chosen, values that look like mmol/l
+  kCholLooksMgPerDl,  // mmol/l chosen, values that look like mg/dl
 };
 struct FormError {
   FormFault fault;
@@ -41,7 +40,7 @@ struct FormError {
 };
 
 // The changes that a person could make, each shown only where it lowers a factor.
-enum class WhatIfChange : std::uint8_t { NonSmoker, Sbp120, Chol5 };
+enum class WhatIfChange : std::uint8_t { kNonSmoker, kSbp120, kChol5 };
 inline constexpr std::array<std::string_view, 3> kWhatIfNames = {"nonSmoker", "sbp120", "chol5"};
 inline constexpr std::int16_t kWhatIfSbp = 120;
 inline constexpr double kWhatIfCholMmol = 5;

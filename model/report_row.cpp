@@ -14,8 +14,8 @@ RowReport ReportInputs(const RiskInputs& inputs, const InputRules& rules) noexce
   const Expected<ReportValues, ReportError> values = CalcReportValues(inputs);
   if (values) {
     row.values = *values;
-  } else if (values.error().kind == ReportErrorKind::BelowOne) {
-    row.status = FieldStatus(StatusKind::BelowOne, values.error().field);
+  } else if (values.error().kind == ReportErrorKind::kBelowOne) {
+    row.status = FieldStatus(StatusKind::kBelowOne, values.error().field);
   } else {
     row.status = kStatusNoResult;
   }

@@ -34,7 +34,7 @@ struct InputRules {
   // The window's own reading: any number is rounded and taken as it is, with no check of the
   // codes. Strict reading wants whole numbers in the coded inputs (sex, smoking, diabetes, lvh).
   bool windowRules = false;
-  CholUnit cholUnit = CholUnit::MgPerDl;
+  CholUnit cholUnit = CholUnit::kMgPerDl;
   // The values that code a man and a woman in the data; they become the sex codes 1 and 2.
   // Whole numbers within 16 bits, and different (CheckSexCodeNumbers).
   double maleCode = 1, femaleCode = 2;
@@ -47,21 +47,21 @@ inline StatusCode ReadInput(InputField field, double value, const InputRules& ru
                             std::int16_t& out) noexcept {
   // Missing before any arithmetic: a NaN must never be rounded into a number.
   if (std::isnan(value)) {
-    return FieldStatus(IsNotANumberCell(value) ? StatusKind::NotANumber : StatusKind::Missing,
+    return FieldStatus(IsNotANumberCell(value) ? StatusKind::kNotANumber : StatusKind::kMissing,
                        field);
   }
-  const bool cholesterol = field == InputField::Chol || field == InputField::HDL;
-  if (rules.cholUnit == CholUnit::MmolPerL && cholesterol) value *= kMgPerDlPerMmol;
+  const bool cholesterol = field == InputField::kChol || field == InputField::kHDL;
+  if (rules.cholUnit == CholUnit::kMmolPerL && cholesterol) value *= kMgPerDlPerMmol;
   const bool yesNo = IsYesNo(field);
   // A code is a whole number: a sex of 1.5 or a smoking of 0.6 is no code, not a rounded one.
-  const bool coded = yesNo || field == InputField::Gender;
+  const bool coded = yesNo || field == InputField::kGender;
   if (coded && !rules.windowRules && value != std::trunc(value)) {
-    return FieldStatus(StatusKind::OutOfRange, field);
+    return FieldStatus(StatusKind::kOutOfRange, field);
   }
   const std::optional<std::int16_t> rounded = RoundToInt16(value);
-  if (!rounded) return FieldStatus(StatusKind::OutOfRange, field);
+  if (!rounded) return FieldStatus(StatusKind::kOutOfRange, field);
   std::int16_t code = *rounded;
-  if (field == InputField::Gender) {
+  if (field == InputField::kGender) {
     // The data's male and female codes become 1 and 2. Strict reading refuses any other
     // value; the window's reading keeps it, as the window does.
     if (code == rules.maleCode) {
@@ -69,10 +69,10 @@ inline StatusCode ReadInput(InputField field, double value, const InputRules& ru
     } else if (code == rules.femaleCode) {
       code = 2;
     } else if (!rules.windowRules) {
-      return FieldStatus(StatusKind::OutOfRange, field);
+      return FieldStatus(StatusKind::kOutOfRange, field);
     }
   } else if (yesNo && !rules.windowRules && code != 0 && code != 1) {
-    return FieldStatus(StatusKind::OutOfRange, field);
+    return FieldStatus(StatusKind::kOutOfRange, field);
   }
   out = code;
   return kStatusOk;

@@ -70,9 +70,9 @@ std::optional<float> IdealProbability(const RiskInputs& ideal) {
 
 std::optional<ReportError> FirstBelowOne(const RiskInputs& in) {
   for (const auto& [value, field] :
-       {std::pair{in.age, InputField::Age}, std::pair{in.totalChol, InputField::Chol},
-        std::pair{in.hdl, InputField::HDL}, std::pair{in.sbp, InputField::SBP}}) {
-    if (value < 1) return ReportError{ReportErrorKind::BelowOne, field};
+       {std::pair{in.age, InputField::kAge}, std::pair{in.totalChol, InputField::kChol},
+        std::pair{in.hdl, InputField::kHDL}, std::pair{in.sbp, InputField::kSBP}}) {
+    if (value < 1) return ReportError{ReportErrorKind::kBelowOne, field};
   }
   return std::nullopt;
 }
@@ -101,7 +101,7 @@ std::optional<ReportValues> ComputeValues(const RiskInputs& in) {
 Expected<ReportValues, ReportError> CalcReportValues(const RiskInputs& in) {
   if (const std::optional<ReportError> error = FirstBelowOne(in)) return Unexpected{*error};
   const std::optional<ReportValues> values = ComputeValues(in);
-  if (!values) return Unexpected{ReportError{ReportErrorKind::NoFiniteResult, InputField::Age}};
+  if (!values) return Unexpected{ReportError{ReportErrorKind::kNoFiniteResult, InputField::kAge}};
   return *values;
 }
 

@@ -13,23 +13,23 @@
 namespace kvo {
 
 // The input fields in the order in which the report reads them.
-enum class InputField : std::uint8_t { Age, Gender, Chol, HDL, Smoking, SBP, DM, LVH };
+enum class InputField : std::uint8_t { kAge, kGender, kChol, kHDL, kSmoking, kSBP, kDM, kLVH };
 inline constexpr std::size_t kInputFieldCount = 8;
 
 // Smoking, diabetes and LVH: the inputs that are yes (1) or no (0).
 constexpr bool IsYesNo(InputField field) {
-  return field == InputField::Smoking || field == InputField::DM || field == InputField::LVH;
+  return field == InputField::kSmoking || field == InputField::kDM || field == InputField::kLVH;
 }
 
 enum class ReportErrorKind : std::uint8_t {
-  OutOfRange,      // the field's number lies outside -32768..32767
-  BelowOne,        // an age, total cholesterol, HDL or systolic pressure below 1
-  NoFiniteResult,  // the equation has no finite result for these values
+  kOutOfRange,      // the field's number lies outside -32768..32767
+  kBelowOne,        // an age, total cholesterol, HDL or systolic pressure below 1
+  kNoFiniteResult,  // the equation has no finite result for these values
 };
 
 struct ReportError {
   ReportErrorKind kind;
-  InputField field;  // the offending field; Age for NoFiniteResult, which names none
+  InputField field;  // the offending field; kAge for kNoFiniteResult, which names none
   friend bool operator==(const ReportError&, const ReportError&) = default;
 };
 
@@ -61,9 +61,9 @@ Expected<RiskInputs, Error> ReadRiskInputs(Read read) {
   return RiskInputs{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
 }
 
-// The report's numbers, or why there are none: BelowOne for the first of age, total
+// The report's numbers, or why there are none: kBelowOne for the first of age, total
 // cholesterol, HDL and systolic pressure below 1 (the equation takes their logarithms), or
-// NoFiniteResult. Example: the defaults 55, 1, 240, 45, 1, 130, 0, 0 give prob[3] 0.19199498f.
+// kNoFiniteResult. Example: the defaults 55, 1, 240, 45, 1, 130, 0, 0 give prob[3] 0.19199498f.
 Expected<ReportValues, ReportError> CalcReportValues(const RiskInputs& in);
 
 }  // namespace kvo

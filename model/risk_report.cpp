@@ -24,7 +24,7 @@ Expected<RiskInputs, ReportError> ReadInputs(
   return ReadRiskInputs<ReportError>([&](InputField field,
                                          std::int16_t& value) -> std::optional<ReportError> {
     const std::optional<std::int16_t> read = ReadIntField(texts[static_cast<std::size_t>(field)]);
-    if (!read) return ReportError{ReportErrorKind::OutOfRange, field};
+    if (!read) return ReportError{ReportErrorKind::kOutOfRange, field};
     value = *read;
     return std::nullopt;
   });

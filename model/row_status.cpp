@@ -25,10 +25,10 @@ constexpr std::array<StatusText, kStatusCount> MakeStatusTexts() {
   texts[kStatusNoResult].Append("no_result");
   texts[kStatusMalformed].Append("malformed");
   constexpr std::array<std::pair<StatusKind, std::string_view>, 4> kPrefixes = {
-      {{StatusKind::Missing, "missing:"},
-       {StatusKind::NotANumber, "not_a_number:"},
-       {StatusKind::OutOfRange, "out_of_range:"},
-       {StatusKind::BelowOne, "below_one:"}}};
+      {{StatusKind::kMissing, "missing:"},
+       {StatusKind::kNotANumber, "not_a_number:"},
+       {StatusKind::kOutOfRange, "out_of_range:"},
+       {StatusKind::kBelowOne, "below_one:"}}};
   for (const auto& [kind, prefix] : kPrefixes) {
     for (std::size_t i = 0; i < kInputFieldCount; ++i) {
       StatusText& text = texts[FieldStatus(kind, static_cast<InputField>(i))];

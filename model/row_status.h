@@ -14,13 +14,13 @@
 namespace kvo {
 
 enum class StatusKind : std::uint8_t {
-  Ok,
-  NoResult,
-  Malformed,
-  Missing,
-  NotANumber,
-  OutOfRange,
-  BelowOne
+  kOk,
+  kNoResult,
+  kMalformed,
+  kMissing,
+  kNotANumber,
+  kOutOfRange,
+  kBelowOne
 };
 using StatusCode = std::uint8_t;
 inline constexpr std::size_t kStatusCount = 3 + 4 * kInputFieldCount;
@@ -29,13 +29,13 @@ inline constexpr StatusCode kStatusOk = 0, kStatusNoResult = 1, kStatusMalformed
 constexpr StatusCode FieldStatus(StatusKind kind, InputField field) {
   return static_cast<StatusCode>(
       3 +
-      (static_cast<std::size_t>(kind) - static_cast<std::size_t>(StatusKind::Missing)) *
+      (static_cast<std::size_t>(kind) - static_cast<std::size_t>(StatusKind::kMissing)) *
           kInputFieldCount +
       static_cast<std::size_t>(field));
 }
 constexpr StatusKind KindOf(StatusCode code) {
   if (code < 3) return static_cast<StatusKind>(code);
-  return static_cast<StatusKind>(static_cast<std::size_t>(StatusKind::Missing) +
+  return static_cast<StatusKind>(static_cast<std::size_t>(StatusKind::kMissing) +
                                  (code - 3u) / kInputFieldCount);
 }
 

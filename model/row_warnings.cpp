@@ -17,12 +17,12 @@ constexpr double kHighestTcMmol = 20, kHighestHdlMmol = 5;
 std::uint8_t RowWarningsOf(const RiskInputs& in, CholUnit unit) {
   std::uint8_t warnings = 0;
   if (in.age < kFirstFittedAge || in.age > kLastFittedAge) warnings |= kAgeOutsideFit;
-  if (unit == CholUnit::MgPerDl &&
+  if (unit == CholUnit::kMgPerDl &&
       (in.totalChol < kLowestTcMgPerDl || in.hdl < kLowestHdlMgPerDl)) {
     warnings |= kCholLooksMmol;
   }
-  if (unit == CholUnit::MmolPerL && (in.totalChol > kHighestTcMmol * kMgPerDlPerMmol ||
-                                     in.hdl > kHighestHdlMmol * kMgPerDlPerMmol)) {
+  if (unit == CholUnit::kMmolPerL && (in.totalChol > kHighestTcMmol * kMgPerDlPerMmol ||
+                                      in.hdl > kHighestHdlMmol * kMgPerDlPerMmol)) {
     warnings |= kCholLooksMgPerDl;
   }
   return warnings;

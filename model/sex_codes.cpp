@@ -20,15 +20,15 @@ bool IsWholeInt16(double code) {
 
 std::string_view SexCodesFaultText(SexCodesFault fault) {
   switch (fault) {
-    case SexCodesFault::NotWhole:
+    case SexCodesFault::kNotWhole:
       return "a code is not a whole number";
-    case SexCodesFault::OutOfRange:
+    case SexCodesFault::kOutOfRange:
       return "a code lies outside -32768..32767";
-    case SexCodesFault::Same:
+    case SexCodesFault::kSame:
       return "the two codes are the same";
-    case SexCodesFault::MixedKinds:
+    case SexCodesFault::kMixedKinds:
       return "one code is a number and the other a word";
-    case SexCodesFault::Blank:
+    case SexCodesFault::kBlank:
       return "a code is empty";
   }
   return "the codes are not two codes";
@@ -36,11 +36,11 @@ std::string_view SexCodesFaultText(SexCodesFault fault) {
 
 std::optional<SexCodesFault> CheckSexCodeNumbers(double male, double female) {
   for (const double code : {male, female}) {
-    if (!std::isfinite(code)) return SexCodesFault::OutOfRange;
-    if (code != std::trunc(code)) return SexCodesFault::NotWhole;
-    if (!IsWholeInt16(code)) return SexCodesFault::OutOfRange;
+    if (!std::isfinite(code)) return SexCodesFault::kOutOfRange;
+    if (code != std::trunc(code)) return SexCodesFault::kNotWhole;
+    if (!IsWholeInt16(code)) return SexCodesFault::kOutOfRange;
   }
-  if (male == female) return SexCodesFault::Same;
+  if (male == female) return SexCodesFault::kSame;
   return std::nullopt;
 }
 
@@ -55,11 +55,11 @@ SexCodes NumberSexCodes(double male, double female) {
 Expected<SexCodes, SexCodesFault> ReadSexCodes(std::string_view male, std::string_view female) {
   male = TrimBlanks(male);
   female = TrimBlanks(female);
-  if (male.empty() || female.empty()) return Unexpected{SexCodesFault::Blank};
+  if (male.empty() || female.empty()) return Unexpected{SexCodesFault::kBlank};
   const std::optional<double> maleNumber = ParseWholeNumber(male, false);
   const std::optional<double> femaleNumber = ParseWholeNumber(female, false);
   if (maleNumber.has_value() != femaleNumber.has_value()) {
-    return Unexpected{SexCodesFault::MixedKinds};
+    return Unexpected{SexCodesFault::kMixedKinds};
   }
   if (maleNumber) {
     if (const std::optional<SexCodesFault> fault = CheckSexCodeNumbers(*maleNumber, *femaleNumber))
@@ -69,7 +69,7 @@ Expected<SexCodes, SexCodesFault> ReadSexCodes(std::string_view male, std::strin
   SexCodes codes;
   codes.words = true;
   codes.folded = {FoldCase(male), FoldCase(female)};
-  if (codes.folded[0] == codes.folded[1]) return Unexpected{SexCodesFault::Same};
+  if (codes.folded[0] == codes.folded[1]) return Unexpected{SexCodesFault::kSame};
   return codes;
 }
 

@@ -14,11 +14,11 @@
 namespace kvo {
 
 enum class SexCodesFault : std::uint8_t {
-  NotWhole,    // a number code with a fraction: 1.5 would take the cells that round to it
-  OutOfRange,  // a number code outside -32768..32767
-  Same,        // both codes are the same number, or the same word
-  MixedKinds,  // one number and one word
-  Blank,       // an empty code
+  kNotWhole,    // a number code with a fraction: 1.5 would take the cells that round to it
+  kOutOfRange,  // a number code outside -32768..32767
+  kSame,        // both codes are the same number, or the same word
+  kMixedKinds,  // one number and one word
+  kBlank,       // an empty code
 };
 // The fault in a few words, for the front ends' messages: "the two codes are the same".
 std::string_view SexCodesFaultText(SexCodesFault fault);

@@ -27,26 +27,26 @@ LeadByte LeadOf(unsigned char lead) {
 
 Utf8Decoded DecodeUtf8(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return {Utf8Sequence::Valid, lead, 1};
+  if (lead < 0x80) return {Utf8Sequence::kValid, lead, 1};
   const LeadByte form = LeadOf(lead);
-  if (form.length == 0) return {Utf8Sequence::Invalid, 0, 1};
+  if (form.length == 0) return {Utf8Sequence::kInvalid, 0, 1};
   char32_t code = lead & (0x7F >> form.length);
   for (std::size_t i = 1; i < form.length; ++i) {
-    if (i == text.size()) return {Utf8Sequence::Cut, 0, i};
+    if (i == text.size()) return {Utf8Sequence::kCut, 0, i};
     const auto next = static_cast<unsigned char>(text[i]);
     const unsigned char low = i == 1 ? form.secondLow : 0x80;
     const unsigned char high = i == 1 ? form.secondHigh : 0xBF;
-    if (next < low || next > high) return {Utf8Sequence::Invalid, 0, 1};
+    if (next < low || next > high) return {Utf8Sequence::kInvalid, 0, 1};
     code = (code << 6) | (next & 0x3F);
   }
-  return {Utf8Sequence::Valid, code, form.length};
+  return {Utf8Sequence::kValid, code, form.length};
 }
 
 bool IsValidUtf8(std::string_view text, bool mayBeCut) {
   while (!text.empty()) {
     const Utf8Decoded decoded = DecodeUtf8(text);
-    if (decoded.kind == Utf8Sequence::Invalid) return false;
-    if (decoded.kind == Utf8Sequence::Cut) return mayBeCut;
+    if (decoded.kind == Utf8Sequence::kInvalid) return false;
+    if (decoded.kind == Utf8Sequence::kCut) return mayBeCut;
     text.remove_prefix(decoded.length);
   }
   return true;

@@ -9,9 +9,9 @@
 namespace kvo {
 
 enum class Utf8Sequence {
-  Valid,    // a well-formed sequence: `code` and `length` tell what it is
-  Invalid,  // the first byte starts no well-formed sequence; `length` is 1
-  Cut,      // the text ends inside a sequence that was well-formed so far; `length` is the rest
+  kValid,    // a well-formed sequence: `code` and `length` tell what it is
+  kInvalid,  // the first byte starts no well-formed sequence; `length` is 1
+  kCut,      // the text ends inside a sequence that was well-formed so far; `length` is the rest
 };
 
 struct Utf8Decoded {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
@@ -23,71 +22,6 @@ constexpr std::size_t kBlockRows = 256;
 // Rows that a thread takes at a time, fewer with many horizons, so that the calling thread
 // asks its stop callback every few hundredths of a second and the threads finish together.
 constexpr std::size_t kTaskCost = std::size_t{1} << 14;
-
-template <typename T>
-T Load(const char* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);  // numpy arrays may be unaligned
-  return value;
-}
-
-template <typename T>
-void Widen(const NumberColumn& column, std::size_t first, std::size_t count, double* out) {
-  const char* p =
-      static_cast<const char*>(column.data) + static_cast<std::ptrdiff_t>(first) * column.stride;
-  if (column.stride == sizeof(T)) {  // contiguous: a loop the compiler can vectorise
-    for (std::size_t i = 0; i < count; ++i)
-      out[i] = static_cast<double>(Load<T>(p + i * sizeof(T)));
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i, p += column.stride) {
-    out[i] = static_cast<double>(Load<T>(p));
-  }
-}
-
-void WidenMissingMin(const NumberColumn& column, std::size_t first, std::size_t count,
-                     double* out) {
-  const char* p =
-      static_cast<const char*>(column.data) + static_cast<std::ptrdiff_t>(first) * column.stride;
-  for (std::size_t i = 0; i < count; ++i, p += column.stride) {
-    const std::int32_t value = Load<std::int32_t>(p);
-    out[i] = value == std::numeric_limits<std::int32_t>::min()
-                 ? std::numeric_limits<double>::quiet_NaN()
-                 : static_cast<double>(value);
-  }
-}
-
-void WidenAny(const NumberColumn& column, std::size_t first, std::size_t count, double* out) {
-  switch (column.type) {
-    case NumberType::F64:
-      return Widen<double>(column, first, count, out);
-    case NumberType::F32:
-      return Widen<float>(column, first, count, out);
-    case NumberType::I8:
-      return Widen<std::int8_t>(column, first, count, out);
-    case NumberType::I16:
-      return Widen<std::int16_t>(column, first, count, out);
-    case NumberType::I32:
-      return Widen<std::int32_t>(column, first, count, out);
-    case NumberType::I64:
-      return Widen<std::int64_t>(column, first, count, out);
-    case NumberType::U8:
-      return Widen<std::uint8_t>(column, first, count, out);
-    case NumberType::U16:
-      return Widen<std::uint16_t>(column, first, count, out);
-    case NumberType::U32:
-      return Widen<std::uint32_t>(column, first, count, out);
-    case NumberType::U64:
-      return Widen<std::uint64_t>(column, first, count, out);
-    case NumberType::I32MinIsMissing:
-      return WidenMissingMin(column, first, count, out);
-  }
-}
-
-bool IsAlignedDoubles(const NumberColumn& column) {
-  return column.type == NumberType::F64 && column.stride == sizeof(double) &&
-         reinterpret_cast<std::uintptr_t>(column.data) % alignof(double) == 0;
-}
 
 void Put(const ValueOutput& out, std::size_t row, double value) {
   if (out.doubles) {
@@ -171,7 +105,7 @@ class BlockWorker {
     const NumberColumn& column = job_.inputs[i];
     if (column.size == 1) return {&singles_[i], 1};
     if (IsAlignedDoubles(column)) return {static_cast<const double*>(column.data) + start, rows};
-    WidenAny(column, start, rows, buffers_[i].data());
+    ReadNumbers(column, start, rows, buffers_[i].data());
     return {buffers_[i].data(), rows};
   }
 
@@ -270,12 +204,6 @@ std::thread StartThread(std::function<void()> work) {
 }
 
 }  // namespace
-
-double ValueAt(const NumberColumn& column, std::size_t row) {
-  double value = 0;
-  WidenAny(column, column.size == 1 ? 0 : row, 1, &value);
-  return value;
-}
 
 JobOutcome RunReport(const ReportJob& job, const InputRules& rules, unsigned threads,
                      const StopCheck& stop) {

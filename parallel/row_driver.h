@@ -1,7 +1,7 @@
 // Many rows through the core's ReportRows on several threads, for the R package and the Python
-// module: their columns are read where they lie, block by block, whatever their number type,
-// and the results are written in place. The core itself has no threads (its WebAssembly build
-// has none); this library adds them.
+// module: their columns are read where they lie (number_column.h), block by block, and the
+// results are written in place. The core itself has no threads (its WebAssembly build has none);
+// this library adds them.
 //
 // Example: eight numpy or R columns, the outputs allocated by the caller, 4 threads and a stop
 // callback that checks for Ctrl-C; the outcome counts the rows of each warning.
@@ -16,36 +16,9 @@
 #include <thread>
 
 #include "model/report_row.h"
+#include "parallel/number_column.h"
 
 namespace kvo {
-
-// How a column holds its numbers: numpy's numeric dtypes, and R's integers and logicals, whose
-// smallest value is their NA.
-enum class NumberType : std::uint8_t {
-  F64,
-  F32,
-  I8,
-  I16,
-  I32,
-  I64,
-  U8,
-  U16,
-  U32,
-  U64,
-  I32MinIsMissing
-};
-
-// One input column: `size` values `stride` bytes apart (0 repeats one value), or a single value
-// (size 1) that serves every row. The data may be unaligned.
-struct NumberColumn {
-  const void* data = nullptr;
-  std::ptrdiff_t stride = 0;
-  std::size_t size = 0;
-  NumberType type = NumberType::F64;
-};
-
-// The value of `row` as a double, NaN for a missing one; the single value of a column of size 1.
-double ValueAt(const NumberColumn& column, std::size_t row);
 
 // Where a column of results goes, one contiguous entry per row: floats, or doubles with
 // `missing` written for "no value" (R's NA). No data: the column is not wanted.

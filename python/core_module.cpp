@@ -33,21 +33,21 @@ std::optional<NumberType> NumberTypeOf(const py::dtype& dtype) {
   const auto size = dtype.itemsize();
   switch (dtype.kind()) {
     case 'f':
-      if (size == 8) return NumberType::F64;
-      if (size == 4) return NumberType::F32;
+      if (size == 8) return NumberType::kF64;
+      if (size == 4) return NumberType::kF32;
       break;
     case 'i':
-      if (size == 1) return NumberType::I8;
-      if (size == 2) return NumberType::I16;
-      if (size == 4) return NumberType::I32;
-      if (size == 8) return NumberType::I64;
+      if (size == 1) return NumberType::kI8;
+      if (size == 2) return NumberType::kI16;
+      if (size == 4) return NumberType::kI32;
+      if (size == 8) return NumberType::kI64;
       break;
     case 'u':
     case 'b':  // numpy's bool is one byte, 0 or 1
-      if (size == 1) return NumberType::U8;
-      if (size == 2) return NumberType::U16;
-      if (size == 4) return NumberType::U32;
-      if (size == 8) return NumberType::U64;
+      if (size == 1) return NumberType::kU8;
+      if (size == 2) return NumberType::kU16;
+      if (size == 4) return NumberType::kU32;
+      if (size == 8) return NumberType::kU64;
       break;
     default:
       break;
@@ -83,7 +83,7 @@ T* OutputOf(py::array& array, std::size_t rows, std::string_view name) {
 InputRules RulesOf(bool mmol, bool windowRules, double maleCode, double femaleCode) {
   InputRules rules;
   rules.windowRules = windowRules;
-  rules.cholUnit = mmol ? CholUnit::MmolPerL : CholUnit::MgPerDl;
+  rules.cholUnit = mmol ? CholUnit::kMmolPerL : CholUnit::kMgPerDl;
   rules.maleCode = maleCode;
   rules.femaleCode = femaleCode;
   return rules;
@@ -285,7 +285,7 @@ std::string CodeText(const py::handle& code) {
 // The sex codes (MALE, FEMALE), numbers or texts, checked by the core: (words, male, female,
 // male_text, female_text), or a ValueError that words the fault.
 py::tuple SexCodesOf(const py::handle& male, const py::handle& female) {
-  Expected<SexCodes, SexCodesFault> codes = Unexpected{SexCodesFault::Blank};
+  Expected<SexCodes, SexCodesFault> codes = Unexpected{SexCodesFault::kBlank};
   if (!py::isinstance<py::str>(male) && !py::isinstance<py::str>(female)) {
     const double m = male.cast<double>(), f = female.cast<double>();
     if (const std::optional<SexCodesFault> fault = CheckSexCodeNumbers(m, f)) {
@@ -364,7 +364,7 @@ PYBIND11_MODULE(_core, m) {
   // Every spelling of a unit taken, with True for mmol/l.
   py::dict cholUnits;
   for (const kvo::CholUnitSpelling& spelling : kvo::kCholUnitSpellings) {
-    cholUnits[py::str(std::string(spelling.text))] = spelling.unit == kvo::CholUnit::MmolPerL;
+    cholUnits[py::str(std::string(spelling.text))] = spelling.unit == kvo::CholUnit::kMmolPerL;
   }
   m.attr("CHOL_UNITS") = cholUnits;
   m.def("report", &Report, py::arg("inputs"), py::arg("status"), py::arg("values"), py::arg("mmol"),

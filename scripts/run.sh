@@ -7,10 +7,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 configure_and_build "$ROOT/build/run" -DKVO_BUILD_TESTS=OFF -DKVO_BUILD_BENCH=OFF \
   -DKVO_BUILD_PYTHON=OFF -DKVO_BUILD_WEB=OFF
 program="$ROOT/build/run/bin/riziko-infarktu"
-if [ ! -x "$program" ]; then
-  echo "Built the risk core; the program's window is not there yet."
-  exit 0
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display: Riziko infarktu needs a graphical desktop (DISPLAY or WAYLAND_DISPLAY is unset)." >&2
   exit 1

@@ -51,15 +51,15 @@ std::string Font(const FontSpec& font) {
 
 constexpr std::string_view KindName(Kind kind) {
   switch (kind) {
-    case Kind::Label:
+    case Kind::kLabel:
       return "label";
-    case Kind::TextBox:
+    case Kind::kTextBox:
       return "textbox";
-    case Kind::Button:
+    case Kind::kButton:
       return "button";
-    case Kind::Option:
+    case Kind::kOption:
       return "option";
-    case Kind::Picture:
+    case Kind::kPicture:
       return "picture";
   }
   return "";

@@ -61,15 +61,15 @@ QWidget* NewWidget(const ControlSpec& entry, const WindowTable& table, const Win
                    QWidget* parent) {
   const QString text = QString::fromUtf8(entry.text);
   switch (entry.kind) {
-    case Kind::Label:
+    case Kind::kLabel:
       return NewLabel(text, entry.flags, table.wrapCaptions, parent);
-    case Kind::TextBox:
+    case Kind::kTextBox:
       return NewTextBox(text, entry.flags, parent);
-    case Kind::Button:
+    case Kind::kButton:
       return new QPushButton(text, parent);
-    case Kind::Option:
+    case Kind::kOption:
       return NewOption(text, parent);
-    case Kind::Picture:
+    case Kind::kPicture:
       if (style.newPicture == nullptr) qFatal("no picture control for %s", entry.name);
       return style.newPicture(text, parent);
   }

@@ -17,7 +17,7 @@ namespace kvo::window {
 
 // What sets one window's controls apart from the other's, beyond its table.
 struct WindowStyle {
-  // Makes the widget of a Kind::Picture row from its file.
+  // Makes the widget of a Kind::kPicture row from its file.
   QWidget* (*newPicture)(const QString& file, QWidget* parent) = nullptr;
 };
 

@@ -10,10 +10,10 @@ constexpr Choice kSexChoices[] = {{"1", "1 – muž"}, {"2", "2 – žena"}};
 constexpr Choice kSmokingChoices[] = {{"0", "0 – nekouří"}, {"1", "1 – kouří"}};
 constexpr Choice kYesNoChoices[] = {{"0", "0 – ne"}, {"1", "1 – ano"}};
 constexpr CodedField kCodedFields[] = {
-    {InputField::Gender, kSexChoices},
-    {InputField::Smoking, kSmokingChoices},
-    {InputField::DM, kYesNoChoices},
-    {InputField::LVH, kYesNoChoices},
+    {InputField::kGender, kSexChoices},
+    {InputField::kSmoking, kSmokingChoices},
+    {InputField::kDM, kYesNoChoices},
+    {InputField::kLVH, kYesNoChoices},
 };
 
 std::string UnitName(CholUnit unit) {
@@ -34,12 +34,12 @@ std::span<const CodedField> CodedFields() {
 
 std::string_view FieldUnit(InputField field, CholUnit unit) {
   switch (field) {
-    case InputField::Age:
+    case InputField::kAge:
       return "let";
-    case InputField::Chol:
-    case InputField::HDL:
+    case InputField::kChol:
+    case InputField::kHDL:
       return kCholUnitNames[static_cast<std::size_t>(unit)];
-    case InputField::SBP:
+    case InputField::kSBP:
       return "mm Hg";
     default:
       return "";
@@ -72,26 +72,26 @@ std::string FormErrorMessage(const FormError& error, CholUnit unit) {
   const std::string name(FieldName(error.field));
   const std::string choices = ChoicesText(error.field);
   switch (error.fault) {
-    case FormFault::Empty:
-    case FormFault::NotANumber:
-    case FormFault::NotACode:
+    case FormFault::kEmpty:
+    case FormFault::kNotANumber:
+    case FormFault::kNotACode:
       // A coded field is a choice: whatever reached it, the person chooses again.
       if (!choices.empty()) return "V poli " + name + " vyberte jednu z možností: " + choices + ".";
-      if (error.fault == FormFault::Empty) return "Vyplňte prosím pole " + name + ".";
+      if (error.fault == FormFault::kEmpty) return "Vyplňte prosím pole " + name + ".";
       return "V poli " + name +
              " musí být číslo, jen s číslicemi a případně desetinnou čárkou, např. 5,2.";
-    case FormFault::OutOfRange:
+    case FormFault::kOutOfRange:
       return "Hodnota v poli " + name + " je mimo rozsah, se kterým lze počítat.";
-    case FormFault::BelowOne:
+    case FormFault::kBelowOne:
       return "Riziko nelze spočítat: " + name + " musí být alespoň 1.";
-    case FormFault::NoResult:
+    case FormFault::kNoResult:
       break;
-    case FormFault::CholLooksMmol:
-      return OtherUnitAdvice(CholUnit::MmolPerL, unit);
-    case FormFault::CholLooksMgPerDl:
-      return OtherUnitAdvice(CholUnit::MgPerDl, unit);
+    case FormFault::kCholLooksMmol:
+      return OtherUnitAdvice(CholUnit::kMmolPerL, unit);
+    case FormFault::kCholLooksMgPerDl:
+      return OtherUnitAdvice(CholUnit::kMgPerDl, unit);
   }
-  return ReportErrorMessage({ReportErrorKind::NoFiniteResult, error.field});
+  return ReportErrorMessage({ReportErrorKind::kNoFiniteResult, error.field});
 }
 
 std::string PersonSentence(int peopleOf100, bool female) {
@@ -110,15 +110,15 @@ std::string AgeNote(std::int16_t age) {
 
 std::string WhatIfCaption(WhatIfChange change, CholUnit unit) {
   switch (change) {
-    case WhatIfChange::NonSmoker:
+    case WhatIfChange::kNonSmoker:
       return "Nekouřit";
-    case WhatIfChange::Sbp120:
+    case WhatIfChange::kSbp120:
       return "TK " + std::to_string(kWhatIfSbp);
-    case WhatIfChange::Chol5:
+    case WhatIfChange::kChol5:
       break;
   }
-  const std::string value = unit == CholUnit::MmolPerL ? NumberAsTyped(kWhatIfCholMmol)
-                                                       : std::to_string(WhatIfCholMgPerDl());
+  const std::string value = unit == CholUnit::kMmolPerL ? NumberAsTyped(kWhatIfCholMmol)
+                                                        : std::to_string(WhatIfCholMgPerDl());
   return "Cholesterol " + value + " " + UnitName(unit);
 }
 

@@ -27,6 +27,19 @@ inline constexpr auto kPrintTitle = "Tisk";
 // An input field's name in messages, e.g. "Celkový cholesterol".
 std::string_view FieldName(InputField field);
 
+// Printing, and its PDF file where there is no printer (title kPrintTitle).
+inline constexpr auto kNoPrinterMessage =
+    "Není nainstalována žádná tiskárna. Okno můžete uložit jako PDF.";
+inline constexpr auto kSavePdfButton = "Uložit jako PDF…";
+inline constexpr auto kCancelButton = "Zrušit";
+inline constexpr auto kSavePdfTitle = "Uložit jako PDF";
+inline constexpr auto kPdfFileName = "Riziko infarktu.pdf";
+std::string PdfNotSavedMessage(std::string_view path);
+std::string PrintFailedMessage(std::string_view printer);
+// The printing module `module` is not there (`missing`), or does not load for `reason`.
+std::string PrintingUnavailableMessage(std::string_view module, bool missing,
+                                       std::string_view reason);
+
 // Why no report could be made, in one Czech sentence that names the field (title kInputTitle).
 std::string ReportErrorMessage(const ReportError& error);
 

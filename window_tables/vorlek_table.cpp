@@ -7,18 +7,18 @@ namespace {
 // Every control of the window, at its place in twips. The captions are the program's own texts,
 // kept exactly, trailing spaces included.
 const ControlSpec kControls[] = {
-    {Kind::TextBox, "txtAverageRisk", "", 5280, 960, 1215, 375, kLocked},
-    {Kind::TextBox, "txtAge2", "", 5280, 480, 1215, 375},
-    {Kind::Button, "cmdAvgAge", "Vypočítaný průměr   ", 4560, 1800, 1935, 255},
-    {Kind::Option, "optFemale", "Female", 480, 1920, 1095, 195},
-    {Kind::Option, "optMale", "Male", 480, 1680, 1095, 195},
-    {Kind::Button, "cmdVorlek", "Výpočet věku infark", 2040, 1800, 1695, 255},
-    {Kind::TextBox, "txtVorlek", "", 2520, 960, 1215, 375, kLocked},
-    {Kind::TextBox, "txtProb", "", 2520, 480, 1215, 375},
-    {Kind::Label, "Label2_1", "Avg Risk", 4560, 1080, 735, 255},
-    {Kind::Label, "Label3", "Age", 4560, 600, 615, 255},
-    {Kind::Label, "Label2_0", "Věk KVO (v letech) ", 480, 1080, 1935, 255},
-    {Kind::Label, "Label1", "Pravděpodobnost KVO (v %)", 480, 600, 1815, 255},
+    {Kind::kTextBox, "txtAverageRisk", "", 5280, 960, 1215, 375, kLocked},
+    {Kind::kTextBox, "txtAge2", "", 5280, 480, 1215, 375},
+    {Kind::kButton, "cmdAvgAge", "Vypočítaný průměr   ", 4560, 1800, 1935, 255},
+    {Kind::kOption, "optFemale", "Female", 480, 1920, 1095, 195},
+    {Kind::kOption, "optMale", "Male", 480, 1680, 1095, 195},
+    {Kind::kButton, "cmdVorlek", "Výpočet věku infark", 2040, 1800, 1695, 255},
+    {Kind::kTextBox, "txtVorlek", "", 2520, 960, 1215, 375, kLocked},
+    {Kind::kTextBox, "txtProb", "", 2520, 480, 1215, 375},
+    {Kind::kLabel, "Label2_1", "Avg Risk", 4560, 1080, 735, 255},
+    {Kind::kLabel, "Label3", "Age", 4560, 600, 615, 255},
+    {Kind::kLabel, "Label2_0", "Věk KVO (v letech) ", 480, 1080, 1935, 255},
+    {Kind::kLabel, "Label1", "Pravděpodobnost KVO (v %)", 480, 600, 1815, 255},
 };
 
 // What a screen reader says for each control: Czech words where the captions are English or cut

@@ -14,26 +14,26 @@ constexpr FontSpec kTitleFont{
     {"Arial Black", "Lato Black", "Lato", "DejaVu Sans"}, 24, true, true, true};
 
 constexpr std::array<LookStyle, kLookCount> kLookTable = {{
-    {.look = Look::Plain},
-    {.look = Look::DarkCaption,
+    {.look = Look::kPlain},
+    {.look = Look::kDarkCaption,
      .font = &kBoldFont,
      .fixedBackground = true,
      .background = kDarkGrey,
      .fixedText = true,
      .text = kWhite},
-    {.look = Look::Title,
+    {.look = Look::kTitle,
      .font = &kTitleFont,
      .fixedBackground = true,
      .background = kWindowGrey,
      .fixedText = true,
      .text = kDarkRed},
-    {.look = Look::BlackText,
+    {.look = Look::kBlackText,
      .fixedBackground = true,
      .background = kWindowGrey,
      .fixedText = true,
      .text = kBlack},
-    {.look = Look::LargeBold, .font = &kLargeBoldFont},
-    {.look = Look::GreyButton, .fixedBackground = true, .background = kWindowGrey},
+    {.look = Look::kLargeBold, .font = &kLargeBoldFont},
+    {.look = Look::kGreyButton, .fixedBackground = true, .background = kWindowGrey},
 }};
 
 // StyleOf finds a look by its position.

@@ -1,6 +1,7 @@
 // A window as data: its controls in twips, their looks, accessible names, Tab order and texts.
 // Free of Qt, so that the Qt windows build from it and a small host program writes it out for
-// the web page: every place, caption, colour and message lives here once.
+// the web page: every place, caption, colour and message of the two windows lives here once
+// (with each window's own table); the page's notes about the browser itself live in the page.
 #pragma once
 
 #include <array>
@@ -18,16 +19,16 @@ constexpr int TwipsToPixels(int twips) {
   return twips / kTwipsPerPixel;
 }
 
-enum class Kind : std::uint8_t { Label, TextBox, Button, Option, Picture };
+enum class Kind : std::uint8_t { kLabel, kTextBox, kButton, kOption, kPicture };
 
 // A control's colours and font where they are not the window's.
 enum class Look : std::uint8_t {
-  Plain,
-  DarkCaption,  // bold white text on dark grey
-  Title,        // the large dark red title
-  BlackText,    // black text on the window's grey
-  LargeBold,    // the default face, 9.75 pt bold
-  GreyButton,   // a button on the window's grey
+  kPlain,
+  kDarkCaption,  // bold white text on dark grey
+  kTitle,        // the large dark red title
+  kBlackText,    // black text on the window's grey
+  kLargeBold,    // the default face, 9.75 pt bold
+  kGreyButton,   // a button on the window's grey
 };
 inline constexpr std::size_t kLookCount = 6;
 
@@ -44,7 +45,7 @@ struct ControlSpec {
   const char* text;              // caption or initial text; a picture's file
   int left, top, width, height;  // twips
   unsigned flags = 0;
-  Look look = Look::Plain;
+  Look look = Look::kPlain;
 };
 
 struct Rgb {

@@ -113,8 +113,8 @@ def report_frame(df, columns=None, set=None, id=None, **options):
         else:
             inputs[name] = df.iloc[:, plan["column"][i]]
 
-    result = report(**inputs, **options)
     out = {}
+    # The id column is checked before the report, so that a wrong one warns about no row.
     if id is not None:
         position = _find(headers, str(id))
         if position is None:
@@ -124,6 +124,7 @@ def report_frame(df, columns=None, set=None, id=None, **options):
             raise ValueError(f"id: the column {name!r} has the name of a column of the result; "
                              "rename it first")
         out[name] = df.iloc[:, position].array  # its own dtype, no alignment
+    result = report(**inputs, **options)
     out["status"] = pd.Categorical.from_codes(result.status, categories=list(STATUS_NAMES))
     for name in result.value_names:
         out[name] = result[name]

@@ -161,8 +161,15 @@ def validate(risk: Any, event: Any, time: Any, horizon: float,
     missing are left out with a warning. Times are numbers of years: timedelta and datetime
     values are refused.
 
-    >>> v = validate([0.30, 0.20, 0.25, 0.10, 0.10, 0.15], [1, 0, 1, 1, 0, 1],
-    ...              [2, 5, 5, 7, 9, 12], 10, groups=1)
+    Six people are too few for reliable figures, and validate() warns so:
+
+    >>> import warnings
+    >>> with warnings.catch_warnings(record=True) as caught:
+    ...     warnings.simplefilter("always")
+    ...     v = validate([0.30, 0.20, 0.25, 0.10, 0.10, 0.15], [1, 0, 1, 1, 0, 1],
+    ...                  [2, 5, 5, 7, 9, 12], 10, groups=1)
+    >>> [str(w.message).split(":")[0] for w in caught]
+    ['event', 'groups']
     >>> round(v.c, 4)
     0.8636
     """

@@ -2,9 +2,12 @@
 
 import csv
 import pathlib
+import warnings
 
 import numpy as np
 import pytest
+
+import riziko_infarktu as ri
 
 # The main window's default person, in the order of report()'s arguments.
 DEFAULTS = dict(age=55, sex=1, tc=240, hdl=45, smoking=1, sbp=130, diabetes=0, lvh=0)
@@ -53,3 +56,15 @@ def cohort():
     columns["sex"][rng.random(n) < 0.005] = 3
     columns["hdl"][rng.random(n) < 0.005] = 0
     return columns
+
+
+def report_expecting_input_warnings(*args, always=True, **kwargs):
+    """report() of rows that it may warn about (ages beyond the fit, cholesterol that looks like
+    the other unit): InputWarnings are expected (with `always`, at least one), and no other."""
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        result = ri.report(*args, **kwargs)
+    assert all(w.category is ri.InputWarning for w in caught), [str(w.message) for w in caught]
+    assert caught or not always, "expected an InputWarning"
+    return result
+

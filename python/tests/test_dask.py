@@ -24,7 +24,9 @@ def cohort():
         "SEX": rng.integers(1, 3, ROWS),
         "AGE": rng.integers(30, 75, ROWS),
         "TOTCHOL": pd.array(rng.integers(150, 320, ROWS), dtype="Int64"),
-        "HDLC": np.where(rng.random(ROWS) < 0.02, np.nan, rng.normal(50, 14, ROWS).round()),
+        # HDL of 10 mg/dl at least: lower values look like mmol/l, and report_frame warns so.
+        "HDLC": np.where(rng.random(ROWS) < 0.02, np.nan,
+                         rng.normal(50, 14, ROWS).round().clip(10, None)),
         "SYSBP": rng.normal(135, 22, ROWS).round(1),
         "CURSMOKE": rng.integers(0, 2, ROWS),
         "DIABETES": rng.integers(0, 2, ROWS),

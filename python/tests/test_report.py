@@ -9,7 +9,7 @@ import pandas as pd
 import pytest
 
 import riziko_infarktu as ri
-from conftest import DEFAULTS, bits, read_cases
+from conftest import DEFAULTS, bits, read_cases, report_expecting_input_warnings
 
 
 def with_(**changes):
@@ -33,7 +33,8 @@ def test_worked_examples_give_the_windows_numbers(inputs, expected):
 
 @pytest.mark.parametrize("inputs, expected", read_cases("row_statuses.csv"))
 def test_each_status_of_the_shared_table(inputs, expected):
-    r = ri.report(**inputs)
+    # Some rows lie beyond the fitted ages or look like mmol/l, and say so.
+    r = report_expecting_input_warnings(**inputs, always=False)
     assert r.status.dtype == np.uint8
     assert str(r.status_text()) == expected["status"]
     values = [getattr(r, name) for name in ri.VALUE_NAMES]
@@ -104,8 +105,9 @@ def typed(columns, dtype):
                                    np.uint64, np.bool_, ">f8", ">i4"])
 def test_every_numeric_dtype_gives_the_float64_result(cohort, dtype):
     columns = typed(cohort, dtype)
-    expected = ri.report(**{n: np.asarray(v, dtype=np.float64) for n, v in columns.items()})
-    r = ri.report(**columns)
+    expected = report_expecting_input_warnings(
+        **{n: np.asarray(v, dtype=np.float64) for n, v in columns.items()})
+    r = report_expecting_input_warnings(**columns)
     assert (r.status == expected.status).all()
     for name in ri.VALUE_NAMES:
         assert (bits(getattr(r, name)) == bits(getattr(expected, name))).all(), name
@@ -113,7 +115,7 @@ def test_every_numeric_dtype_gives_the_float64_result(cohort, dtype):
 
 @pytest.mark.parametrize("layout", ["strided", "reversed", "list", "unaligned"])
 def test_any_layout_gives_the_contiguous_result(cohort, layout):
-    expected = ri.report(**cohort)
+    expected = report_expecting_input_warnings(**cohort)
     if layout == "strided":
         columns = {n: np.repeat(v, 3)[::3] for n, v in cohort.items()}
     elif layout == "reversed":
@@ -125,7 +127,7 @@ def test_any_layout_gives_the_contiguous_result(cohort, layout):
         columns = {n: raw[n][1:].view(np.float64) for n in cohort}
         for n, v in cohort.items():
             columns[n][:] = v
-    r = ri.report(**columns)
+    r = report_expecting_input_warnings(**columns)
     assert (r.status == expected.status).all()
     assert (bits(r.p10) == bits(expected.p10)).all()
     assert (bits(r.infarct_age) == bits(expected.infarct_age)).all()
@@ -190,9 +192,9 @@ def test_window_rules_take_numpy_bools():
 
 
 def test_whole_year_horizons_give_the_reports_bits(cohort):
-    default = ri.report(**cohort)
+    default = report_expecting_input_warnings(**cohort)
     for horizons in ([4, 6, 8, 10, 12], [12.0, 4.0], np.array([10], dtype=np.int16), 8):
-        r = ri.report(**cohort, horizons=horizons)
+        r = report_expecting_input_warnings(**cohort, horizons=horizons)
         for years in np.atleast_1d(horizons):
             name = f"p{int(years)}"
             assert (bits(r[name]) == bits(getattr(default, name))).all(), name
@@ -201,7 +203,7 @@ def test_whole_year_horizons_give_the_reports_bits(cohort):
 
 
 def test_other_horizons_lie_between_and_mu_sigma_give_back_p10(cohort):
-    r = ri.report(**cohort, horizons=[6, 7.5, 8, 10], parameters=True)
+    r = report_expecting_input_warnings(**cohort, horizons=[6, 7.5, 8, 10], parameters=True)
     assert r.value_names == ("p6", "p7.5", "p8", "p10", "p10_ideal", "avg_pct", "rel_ideal",
                              "rel_avg", "infarct_age", "mu", "sigma")
     ok = r.ok
@@ -260,9 +262,9 @@ def test_warnings_once_per_call_with_their_counts(changes, options, expected):
 
 def test_threads_split_the_work_without_changing_a_bit(cohort):
     many = {n: np.tile(v, 7) for n, v in cohort.items()}  # several tasks for each thread
-    one = ri.report(**many, threads=1)
+    one = report_expecting_input_warnings(**many, threads=1)
     for threads in (2, 3, 64, None):
-        r = ri.report(**many, threads=threads)
+        r = report_expecting_input_warnings(**many, threads=threads)
         assert (r.status == one.status).all()
         for name in ri.VALUE_NAMES:
             assert (bits(getattr(r, name)) == bits(getattr(one, name))).all(), name

@@ -15,13 +15,16 @@ kvo_report_df <- function(data, columns = c(), set = c(), id = NULL, ...) {
   if (!is.data.frame(data)) stop("`data` must be a data frame", call. = FALSE)
   options <- report_options(...)
   found <- find_inputs(data, columns, set, options$rules)
+  # The id column is checked before the report, so that a wrong one warns about no row.
+  if (!is.null(id)) {
+    id_column <- find_id(data, id)
+    if (.Call(C_kvo_names_a_report_column, enc2utf8(names(data)[id_column]))) {
+      stop(sprintf("`id`: the column '%s' has the name of a column of the report; rename it first",
+                   names(data)[id_column]), call. = FALSE)
+    }
+  }
   report <- report_rows(found$values, found$labels, options$rules, options$columns)
   if (is.null(id)) return(report)
-  id_column <- find_id(data, id)
-  if (.Call(C_kvo_names_a_report_column, enc2utf8(names(data)[id_column]))) {
-    stop(sprintf("`id`: the column '%s' has the name of a column of the report; rename it first",
-                 names(data)[id_column]), call. = FALSE)
-  }
   as_kvo_report(new_data_frame(c(data[id_column], report), nrow(report)), attributes(report))
 }
 

@@ -49,10 +49,10 @@ InputColumns InputColumnsOf(SEXP columns) {
     const SEXP column = VECTOR_ELT(columns, static_cast<R_xlen_t>(i));
     const auto size = static_cast<std::size_t>(Rf_xlength(column));
     if (TYPEOF(column) == REALSXP) {
-      inputs[i] = {REAL_RO(column), sizeof(double), size, kvo::NumberType::F64};
+      inputs[i] = {REAL_RO(column), sizeof(double), size, kvo::NumberType::kF64};
     } else {
       const int* data = TYPEOF(column) == LGLSXP ? LOGICAL_RO(column) : INTEGER_RO(column);
-      inputs[i] = {data, sizeof(int), size, kvo::NumberType::I32MinIsMissing};
+      inputs[i] = {data, sizeof(int), size, kvo::NumberType::kI32MinIsMissing};
     }
   }
   return inputs;
@@ -65,8 +65,8 @@ double At(std::span<const double> column, std::size_t row) {
 // `rules` is list(mmol, window_rules, male_code, female_code), checked by the R code.
 kvo::InputRules RulesOf(SEXP rules) {
   kvo::InputRules r;
-  r.cholUnit =
-      Rf_asLogical(VECTOR_ELT(rules, 0)) == TRUE ? kvo::CholUnit::MmolPerL : kvo::CholUnit::MgPerDl;
+  r.cholUnit = Rf_asLogical(VECTOR_ELT(rules, 0)) == TRUE ? kvo::CholUnit::kMmolPerL
+                                                          : kvo::CholUnit::kMgPerDl;
   r.windowRules = Rf_asLogical(VECTOR_ELT(rules, 1)) == TRUE;
   r.maleCode = Rf_asReal(VECTOR_ELT(rules, 2));
   r.femaleCode = Rf_asReal(VECTOR_ELT(rules, 3));
@@ -241,7 +241,7 @@ SEXP PlanFaultList(const kvo::PlanError& error) {
 // reads its --sex-codes.
 SEXP SexCodesList(SEXP codes) {
   kvo::Expected<kvo::SexCodes, kvo::SexCodesFault> read =
-      kvo::Unexpected{kvo::SexCodesFault::Blank};
+      kvo::Unexpected{kvo::SexCodesFault::kBlank};
   if (TYPEOF(codes) == STRSXP) {
     read = kvo::ReadSexCodes(cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 0)),
                              cpp11::safe[Rf_translateCharUTF8](STRING_ELT(codes, 1)));
@@ -397,7 +397,7 @@ SEXP kvo_chol_units() {
   for (R_xlen_t i = 0; i < count; ++i) {
     const kvo::CholUnitSpelling& spelling = kvo::kCholUnitSpellings[static_cast<std::size_t>(i)];
     SET_STRING_ELT(spellings, i, Utf8(spelling.text));
-    mmol[i] = spelling.unit == kvo::CholUnit::MmolPerL ? TRUE : FALSE;
+    mmol[i] = spelling.unit == kvo::CholUnit::kMmolPerL ? TRUE : FALSE;
   }
   mmol.attr("names") = spellings;
   cpp11::writable::list units({names, mmol});

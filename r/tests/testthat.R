@@ -1,4 +1,5 @@
 library(testthat)
 library(rizikoinfarktu)
 
-test_check("rizikoinfarktu")
+# Any warning that a test does not expect fails the run (see testthat/setup.R).
+test_check("rizikoinfarktu", stop_on_warning = TRUE)

@@ -338,48 +338,49 @@ std::vector<Case> CellRuleCases() {
   const std::string none = kEmptyNumbers;
   return {
       {"empty and blank cells",
-       kHeader + "\n" + With(HDL, "") + "\n" + With(LVH, " \t") + "\n",
+       kHeader + "\n" + With(kHDL, "") + "\n" + With(kLVH, " \t") + "\n",
        {},
        kSomeNotOk,
        Rows({"1,missing:hdl" + none, "2,missing:lvh" + none})},
       {"text, trailing text, exponents and commas are no numbers",
-       kHeader + "\n" + With(Chol, "abc") + "\n" + With(Chol, "240 mg") + "\n" + With(SBP, "1e3") +
-           "\n" + With(Age, "\"55,4\"") + "\n",
+       kHeader + "\n" + With(kChol, "abc") + "\n" + With(kChol, "240 mg") + "\n" +
+           With(kSBP, "1e3") + "\n" + With(kAge, "\"55,4\"") + "\n",
        {},
        kSomeNotOk,
        Rows({"1,not_a_number:tc" + none, "2,not_a_number:tc" + none, "3,not_a_number:sbp" + none,
              "4,not_a_number:age" + none})},
       {"signs, spaces and a lone point",
-       kHeader + "\n" + With(Age, " +55 ") + "\n" + With(Age, ".") + "\n" + With(Age, "-") + "\n",
+       kHeader + "\n" + With(kAge, " +55 ") + "\n" + With(kAge, ".") + "\n" + With(kAge, "-") +
+           "\n",
        {},
        kSomeNotOk,
        Rows({"1,ok," + kDefault, "2,missing:age" + none, "3,not_a_number:age" + none})},
       {"the missing values of R, SPSS, SAS and Stata, trimmed and in any case",
-       kHeader + "\n" + With(Age, "NA") + "\n" + With(Gender, " n/a ") + "\n" + With(Chol, "NULL") +
-           "\n" + With(HDL, "nan") + "\n" + With(SBP, "NaN") + "\n" + With(LVH, "\"NA\"") + "\n" +
-           With(Age, "NAN1") + "\n" + With(Age, "-9") + "\n",
+       kHeader + "\n" + With(kAge, "NA") + "\n" + With(kGender, " n/a ") + "\n" +
+           With(kChol, "NULL") + "\n" + With(kHDL, "nan") + "\n" + With(kSBP, "NaN") + "\n" +
+           With(kLVH, "\"NA\"") + "\n" + With(kAge, "NAN1") + "\n" + With(kAge, "-9") + "\n",
        {},
        kSomeNotOk,
        Rows({"1,missing:age" + none, "2,missing:sex" + none, "3,missing:tc" + none,
              "4,missing:hdl" + none, "5,missing:sbp" + none, "6,missing:lvh" + none,
              "7,not_a_number:age" + none, "8,below_one:age" + none})},
       {"--na adds a study's own codes, numbers too",
-       kHeader + "\n" + With(Age, "-9") + "\n" + With(SBP, "999") + "\n" + With(HDL, "Chybí") +
-           "\n" + With(HDL, "-9.0") + "\n",
+       kHeader + "\n" + With(kAge, "-9") + "\n" + With(kSBP, "999") + "\n" + With(kHDL, "Chybí") +
+           "\n" + With(kHDL, "-9.0") + "\n",
        {"--na", "-9,999,CHYBÍ"},
        kSomeNotOk,
        Rows({"1,missing:age" + none, "2,missing:sbp" + none, "3,missing:hdl" + none,
              "4,below_one:hdl" + none})},
       {"missing texts among word sex codes",
-       kHeader + "\n" + With(Gender, "NA") + "\n" + With(Gender, "-9") + "\n" + With(Gender, "x") +
-           "\n" + With(Gender, "m") + "\n",
+       kHeader + "\n" + With(kGender, "NA") + "\n" + With(kGender, "-9") + "\n" +
+           With(kGender, "x") + "\n" + With(kGender, "m") + "\n",
        {"--na=-9", "--sex-codes", "M,F"},
        kSomeNotOk,
        Rows({"1,missing:sex" + none, "2,missing:sex" + none, "3,out_of_range:sex" + none,
              "4,ok," + kDefault})},
       {"R's logicals TRUE and FALSE in the yes/no columns, in any case; T, F and yes are not",
-       kHeader + "\n55,1,240,45,TRUE,130,FALSE,false\n" + With(Age, "TRUE") + "\n" +
-           With(Smoking, "T") + "\n" + With(DM, "yes") + "\n",
+       kHeader + "\n55,1,240,45,TRUE,130,FALSE,false\n" + With(kAge, "TRUE") + "\n" +
+           With(kSmoking, "T") + "\n" + With(kDM, "yes") + "\n",
        {},
        kSomeNotOk,
        Rows({"1,ok," + kDefault, "2,not_a_number:age" + none, "3,not_a_number:smoking" + none,
@@ -408,32 +409,32 @@ std::vector<Case> CellRuleCases() {
        kSomeNotOk,
        Rows({"1,not_a_number:age" + none, "2,not_a_number:hdl" + none})},
       {"the 16-bit limits",
-       kHeader + "\n" + With(SBP, "32767.4") + "\n" + With(SBP, "32767.5") + "\n" +
-           With(Age, "-32768.5") + "\n" + With(Age, "-32768.6") + "\n",
+       kHeader + "\n" + With(kSBP, "32767.4") + "\n" + With(kSBP, "32767.5") + "\n" +
+           With(kAge, "-32768.5") + "\n" + With(kAge, "-32768.6") + "\n",
        {},
        kSomeNotOk,
        Rows({"1,ok,0.88048375,0.90694,0.9234424,0.934918,0.943436,0.056022458,15.977,16.68827,"
              "5.8516493,156.45917",
              "2,out_of_range:sbp" + none, "3,below_one:age" + none, "4,out_of_range:age" + none})},
       {"below one, and no finite result",
-       kHeader + "\n" + With(HDL, "0") + "\n" + With(Chol, "0.4") + "\n" + With(SBP, "-5") +
+       kHeader + "\n" + With(kHDL, "0") + "\n" + With(kChol, "0.4") + "\n" + With(kSBP, "-5") +
            "\n32767,2,240,45,1,130,0,0\n",
        {},
        kSomeNotOk,
        Rows({"1,below_one:hdl" + none, "2,below_one:tc" + none, "3,below_one:sbp" + none,
              "4,no_result" + none})},
       {"window rules: the leading number, and 0 for none",
-       kHeader + "\n" + With(Age, "55 let") + "\n" + With(Age, "\"55,9\"") + "\n" + With(LVH, "") +
-           "\n" + With(HDL, "abc") + "\n" + With(SBP, "mm") + "\n",
+       kHeader + "\n" + With(kAge, "55 let") + "\n" + With(kAge, "\"55,9\"") + "\n" +
+           With(kLVH, "") + "\n" + With(kHDL, "abc") + "\n" + With(kSBP, "mm") + "\n",
        {"--window-rules"},
        kSomeNotOk,
        Rows({"1,ok," + kDefault, "2,ok," + kDefault, "3,ok," + kDefault, "4,below_one:hdl" + none,
              "5,below_one:sbp" + none})},
       {"a sex other than 1 or 2, and yes-no values other than 0 or 1; a code is a whole number",
-       kHeader + "\n" + With(Gender, "0") + "\n" + With(Gender, "3") + "\n" + With(Gender, "-1") +
-           "\n" + With(Smoking, "20") + "\n" + With(DM, "2") + "\n" + With(LVH, "5") + "\n" +
-           With(Smoking, "-1") + "\n" + With(Gender, "1.4") + "\n" + With(Smoking, "0.6") + "\n" +
-           With(Gender, "1.0") + "\n",
+       kHeader + "\n" + With(kGender, "0") + "\n" + With(kGender, "3") + "\n" +
+           With(kGender, "-1") + "\n" + With(kSmoking, "20") + "\n" + With(kDM, "2") + "\n" +
+           With(kLVH, "5") + "\n" + With(kSmoking, "-1") + "\n" + With(kGender, "1.4") + "\n" +
+           With(kSmoking, "0.6") + "\n" + With(kGender, "1.0") + "\n",
        {},
        kSomeNotOk,
        Rows({"1,out_of_range:sex" + none, "2,out_of_range:sex" + none, "3,out_of_range:sex" + none,
@@ -447,7 +448,7 @@ std::vector<Case> CellRuleCases() {
        Rows(
            {"1,out_of_range:sex" + none, "2,missing:hdl" + none, "3,out_of_range:smoking" + none})},
       {"window rules keep any code, as the window does",
-       kHeader + "\n" + With(Gender, "0") + "\n" + With(Smoking, "20") + "\n",
+       kHeader + "\n" + With(kGender, "0") + "\n" + With(kSmoking, "20") + "\n",
        {"--window-rules"},
        kAllOk,
        // Code 0 takes the female equation with the male lines; smoking 20 is a number to it.
@@ -465,12 +466,12 @@ TEST_F(BatchRun, CellRules) {
 // Halves go to the even neighbour, as in the window: 54.5 reads 54 and 55.5 reads 56.
 TEST_F(BatchRun, HalvesRoundToEven) {
   using enum InputField;
-  const Result halves = Run(kHeader + "\n" + With(Age, "54.5") + "\n" + With(Age, "55.5") + "\n" +
-                                With(HDL, "44.5") + "\n",
+  const Result halves = Run(kHeader + "\n" + With(kAge, "54.5") + "\n" + With(kAge, "55.5") + "\n" +
+                                With(kHDL, "44.5") + "\n",
                             {});
-  const Result whole =
-      Run(kHeader + "\n" + With(Age, "54") + "\n" + With(Age, "56") + "\n" + With(HDL, "44") + "\n",
-          {});
+  const Result whole = Run(
+      kHeader + "\n" + With(kAge, "54") + "\n" + With(kAge, "56") + "\n" + With(kHDL, "44") + "\n",
+      {});
   EXPECT_EQ(halves.exitCode, kAllOk);
   EXPECT_EQ(halves.output, whole.output);
 }
@@ -479,10 +480,10 @@ TEST_F(BatchRun, HalvesRoundToEven) {
 // window reads a field without a leading number.
 TEST_F(BatchRun, WindowRulesReadMissingTextsAndLogicalsAsZero) {
   using enum InputField;
-  const Result words = Run(kHeader + "\n" + With(Smoking, "TRUE") + "\n" + With(DM, "NA") + "\n",
+  const Result words = Run(kHeader + "\n" + With(kSmoking, "TRUE") + "\n" + With(kDM, "NA") + "\n",
                            {"--window-rules"});
   const Result zeros =
-      Run(kHeader + "\n" + With(Smoking, "0") + "\n" + With(DM, "0") + "\n", {"--window-rules"});
+      Run(kHeader + "\n" + With(kSmoking, "0") + "\n" + With(kDM, "0") + "\n", {"--window-rules"});
   EXPECT_EQ(words.exitCode, kAllOk);
   EXPECT_EQ(words.output, zeros.output);
 }

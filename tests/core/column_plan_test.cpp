@@ -21,7 +21,7 @@ TEST(PlanColumns, FindsMappedAndOwnNamesAndTakesSetInputs) {
   const std::array<std::optional<std::size_t>, kInputFieldCount> columns = {1, 2, 3, 4,
                                                                             6, 5, 7, std::nullopt};
   EXPECT_EQ(plan->column, columns);
-  EXPECT_EQ(plan->set[static_cast<std::size_t>(InputField::LVH)], 0u);
+  EXPECT_EQ(plan->set[static_cast<std::size_t>(InputField::kLVH)], 0u);
 }
 
 struct FaultCase {
@@ -50,54 +50,63 @@ const std::vector<std::string_view> kOwnNames = {"age",     "sex", "tc",       "
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlanFaults,
-    ::testing::Values(
-        FaultCase{"unknown_mapped_name",
-                  kOwnNames,
-                  {{"chol", "X"}},
-                  {},
-                  PlanFault::UnknownInput,
-                  "chol",
-                  false},
-        FaultCase{
-            "unknown_set_name", kOwnNames, {}, {"weight"}, PlanFault::UnknownInput, "weight", true},
-        FaultCase{"mapped_twice",
-                  kOwnNames,
-                  {{"age", "A1"}, {"age", "A2"}},
-                  {},
-                  PlanFault::GivenTwice,
-                  "age",
-                  false},
-        FaultCase{"mapped_and_set",
-                  kStudy,
-                  {{"tc", "TOTCHOL"}},
-                  {"TC"},
-                  PlanFault::GivenTwice,
-                  "TC",
-                  true},
-        FaultCase{"set_beside_its_column",
-                  kOwnNames,
-                  {},
-                  {"lvh"},
-                  PlanFault::SetBesideColumn,
-                  "lvh",
-                  true},
-        FaultCase{"no_column", kStudy, {}, {}, PlanFault::NoColumn, "age", false},
-        FaultCase{"no_mapped_column",
-                  kOwnNames,
-                  {{"tc", "CHOL"}},
-                  {},
-                  PlanFault::NoColumn,
-                  "CHOL",
-                  false},
-        FaultCase{
-            "a_column_twice", {"Age", "AGE ", "sex"}, {}, {}, PlanFault::ColumnTwice, "age", false},
-        FaultCase{"one_column_for_two_inputs",
-                  kStudy,
-                  {{"age", "Věk"}, {"tc", "TOTCHOL"}, {"hdl", "totchol"}},
-                  {},
-                  PlanFault::ColumnForTwo,
-                  "TOTCHOL",
-                  false}),
+    ::testing::Values(FaultCase{"unknown_mapped_name",
+                                kOwnNames,
+                                {{"chol", "X"}},
+                                {},
+                                PlanFault::kUnknownInput,
+                                "chol",
+                                false},
+                      FaultCase{"unknown_set_name",
+                                kOwnNames,
+                                {},
+                                {"weight"},
+                                PlanFault::kUnknownInput,
+                                "weight",
+                                true},
+                      FaultCase{"mapped_twice",
+                                kOwnNames,
+                                {{"age", "A1"}, {"age", "A2"}},
+                                {},
+                                PlanFault::kGivenTwice,
+                                "age",
+                                false},
+                      FaultCase{"mapped_and_set",
+                                kStudy,
+                                {{"tc", "TOTCHOL"}},
+                                {"TC"},
+                                PlanFault::kGivenTwice,
+                                "TC",
+                                true},
+                      FaultCase{"set_beside_its_column",
+                                kOwnNames,
+                                {},
+                                {"lvh"},
+                                PlanFault::kSetBesideColumn,
+                                "lvh",
+                                true},
+                      FaultCase{"no_column", kStudy, {}, {}, PlanFault::kNoColumn, "age", false},
+                      FaultCase{"no_mapped_column",
+                                kOwnNames,
+                                {{"tc", "CHOL"}},
+                                {},
+                                PlanFault::kNoColumn,
+                                "CHOL",
+                                false},
+                      FaultCase{"a_column_twice",
+                                {"Age", "AGE ", "sex"},
+                                {},
+                                {},
+                                PlanFault::kColumnTwice,
+                                "age",
+                                false},
+                      FaultCase{"one_column_for_two_inputs",
+                                kStudy,
+                                {{"age", "Věk"}, {"tc", "TOTCHOL"}, {"hdl", "totchol"}},
+                                {},
+                                PlanFault::kColumnForTwo,
+                                "TOTCHOL",
+                                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The set name that a fault is about, so that a front end can quote the value given with it.
@@ -109,7 +118,7 @@ TEST(PlanColumns, NamesTheSetEntryThatAFaultIsAbout) {
   EXPECT_EQ(beside.error().setEntry, 0u);
   const std::vector<std::string_view> twice = {"lvh", "weight"};
   EXPECT_EQ(PlanColumns(kStudy, {}, twice).error().setEntry, 1u);
-  EXPECT_EQ(PlanFaultName(PlanFault::ColumnTwice), "column_twice");
+  EXPECT_EQ(PlanFaultName(PlanFault::kColumnTwice), "column_twice");
 }
 
 TEST(HeadersShown, QuotesTwelveHeadersThenCountsTheRest) {
@@ -147,8 +156,8 @@ TEST(PlanColumns, NamesBothInputsOfOneColumn) {
       {"age", "Věk"}, {"tc", "TOTCHOL"}, {"hdl", "TOTCHOL"}};
   const auto plan = PlanColumns(kStudy, mappings, {});
   ASSERT_FALSE(plan.has_value());
-  EXPECT_EQ(plan.error().firstField, InputField::Chol);
-  EXPECT_EQ(plan.error().field, InputField::HDL);
+  EXPECT_EQ(plan.error().firstField, InputField::kChol);
+  EXPECT_EQ(plan.error().field, InputField::kHDL);
   EXPECT_EQ(PlanFaultName(plan.error().fault), "column_for_two");
 }
 

@@ -35,13 +35,13 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTrueMin = std::numeric_limits<double>::denorm_min();
 constexpr double kMax = std::numeric_limits<double>::max();
 
-enum class Function { Log, Exp, BasePow };
+enum class Function { kLog, kExp, kBasePow };
 
 double Ours(Function f, double x) {
   switch (f) {
-    case Function::Log:
+    case Function::kLog:
       return CorrectlyRoundedLog(x);
-    case Function::Exp:
+    case Function::kExp:
       return CorrectlyRoundedExp(x);
     default:
       return CorrectlyRoundedBasePow(x);
@@ -50,9 +50,9 @@ double Ours(Function f, double x) {
 
 double Theirs(reference::Binary64& mpfr, Function f, double x) {
   switch (f) {
-    case Function::Log:
+    case Function::kLog:
       return mpfr.Log(x);
-    case Function::Exp:
+    case Function::kExp:
       return mpfr.Exp(x);
     default:
       return mpfr.BasePow(x);
@@ -81,12 +81,12 @@ struct Range {
 };
 
 const Range kRanges[] = {
-    {"log, the core's arguments", Function::Log, math_arguments::CoreLogArgument},
-    {"log, any double", Function::Log, math_arguments::AnyLogArgument},
-    {"exp, the core's arguments", Function::Exp, math_arguments::CoreExpArgument},
-    {"exp, any double", Function::Exp, math_arguments::AnyExpArgument},
-    {"power, the core's exponents", Function::BasePow, math_arguments::CorePowArgument},
-    {"power, any double", Function::BasePow, math_arguments::AnyPowArgument},
+    {"log, the core's arguments", Function::kLog, math_arguments::CoreLogArgument},
+    {"log, any double", Function::kLog, math_arguments::AnyLogArgument},
+    {"exp, the core's arguments", Function::kExp, math_arguments::CoreExpArgument},
+    {"exp, any double", Function::kExp, math_arguments::AnyExpArgument},
+    {"power, the core's exponents", Function::kBasePow, math_arguments::CorePowArgument},
+    {"power, any double", Function::kBasePow, math_arguments::AnyPowArgument},
 };
 
 TEST(CorrectlyRounded, SampledArgumentsGiveMpfrsBits) {
@@ -107,9 +107,9 @@ TEST(CorrectlyRounded, ThePathWithoutFmaGivesMpfrsBits) {
     const Function f = range.function;
     const auto portable = [f](double x) {
       switch (f) {
-        case Function::Log:
+        case Function::kLog:
           return without_fma::Log(x);
-        case Function::Exp:
+        case Function::kExp:
           return without_fma::Exp(x);
         default:
           return without_fma::BasePow(x);
@@ -124,9 +124,9 @@ TEST(CorrectlyRounded, ThePathWithoutFmaGivesMpfrsBits) {
 double InWideDomain(Function f, double x) {
   if (std::isnan(x)) return 2;
   switch (f) {
-    case Function::Log:
+    case Function::kLog:
       return x > 0 && x != 1 && x < kInf ? x : 2;
-    case Function::Exp:
+    case Function::kExp:
       return x > -745.14 && x < 709.79 ? x : 1;
     default:
       return x > -700 && x < 700 ? x : 1;
@@ -141,9 +141,9 @@ TEST(CorrectlyRounded, TheWidePathAloneGivesMpfrsBits) {
     const auto wide = [f](double x) {
       x = InWideDomain(f, x);
       switch (f) {
-        case Function::Log:
+        case Function::kLog:
           return wide_path::Log(x);
-        case Function::Exp:
+        case Function::kExp:
           return wide_path::Exp(x);
         default:
           return wide_path::BasePow(x);
@@ -174,45 +174,45 @@ struct Case {
 TEST(CorrectlyRounded, SpecialValuesAndLimits) {
   const double lnBase = CorrectlyRoundedLog(static_cast<double>(kPowBase));
   const Case cases[] = {
-      {Function::Log, kNaN, kNaN},
-      {Function::Log, -1, kNaN},
-      {Function::Log, -kInf, kNaN},
-      {Function::Log, -0.0, -kInf},
-      {Function::Log, 0.0, -kInf},
-      {Function::Log, kInf, kInf},
-      {Function::Log, 1, 0},
-      {Function::Log, kTrueMin, -0x1.74385446d71c3p+9},
-      {Function::Log, kMax, 0x1.62e42fefa39efp+9},
-      {Function::Log, 2, 0x1.62e42fefa39efp-1},
-      {Function::Exp, kNaN, kNaN},
-      {Function::Exp, kInf, kInf},
-      {Function::Exp, -kInf, 0},
-      {Function::Exp, 0, 1},
-      {Function::Exp, -0.0, 1},
-      {Function::Exp, kTrueMin, 1},
-      {Function::Exp, -kTrueMin, 1},
-      {Function::Exp, 0x1.62e42fefa39efp+9, 0x1.fffffffffff2ap+1023},  // the largest finite
-      {Function::Exp, 0x1.62e42fefa39fp+9, kInf},
-      {Function::Exp, -0x1.74910d52d3051p+9, kTrueMin},  // the last that is not zero
-      {Function::Exp, -0x1.74910d52d3052p+9, 0},
-      {Function::Exp, -0x1.6232bdd7abcd2p+9, 0x1.000000000007cp-1022},  // the smallest normal
-      {Function::Exp, -0x1.6232bdd7abcd3p+9, 0x1.ffffffffffcf8p-1023},
-      {Function::Exp, 1, 0x1.5bf0a8b145769p+1},
-      {Function::BasePow, kNaN, kNaN},
-      {Function::BasePow, kInf, kInf},
-      {Function::BasePow, -kInf, 0},
-      {Function::BasePow, 0, 1},
-      {Function::BasePow, 1, static_cast<double>(kPowBase)},             // exact
-      {Function::BasePow, 2, static_cast<double>(kPowBase) * kPowBase},  // exact: 48 bits
-      {Function::BasePow, 1e300, kInf},
-      {Function::BasePow, -1e300, 0},
-      {Function::BasePow, 709 / lnBase, std::exp(709.0)},
+      {Function::kLog, kNaN, kNaN},
+      {Function::kLog, -1, kNaN},
+      {Function::kLog, -kInf, kNaN},
+      {Function::kLog, -0.0, -kInf},
+      {Function::kLog, 0.0, -kInf},
+      {Function::kLog, kInf, kInf},
+      {Function::kLog, 1, 0},
+      {Function::kLog, kTrueMin, -0x1.74385446d71c3p+9},
+      {Function::kLog, kMax, 0x1.62e42fefa39efp+9},
+      {Function::kLog, 2, 0x1.62e42fefa39efp-1},
+      {Function::kExp, kNaN, kNaN},
+      {Function::kExp, kInf, kInf},
+      {Function::kExp, -kInf, 0},
+      {Function::kExp, 0, 1},
+      {Function::kExp, -0.0, 1},
+      {Function::kExp, kTrueMin, 1},
+      {Function::kExp, -kTrueMin, 1},
+      {Function::kExp, 0x1.62e42fefa39efp+9, 0x1.fffffffffff2ap+1023},  // the largest finite
+      {Function::kExp, 0x1.62e42fefa39fp+9, kInf},
+      {Function::kExp, -0x1.74910d52d3051p+9, kTrueMin},  // the last that is not zero
+      {Function::kExp, -0x1.74910d52d3052p+9, 0},
+      {Function::kExp, -0x1.6232bdd7abcd2p+9, 0x1.000000000007cp-1022},  // the smallest normal
+      {Function::kExp, -0x1.6232bdd7abcd3p+9, 0x1.ffffffffffcf8p-1023},
+      {Function::kExp, 1, 0x1.5bf0a8b145769p+1},
+      {Function::kBasePow, kNaN, kNaN},
+      {Function::kBasePow, kInf, kInf},
+      {Function::kBasePow, -kInf, 0},
+      {Function::kBasePow, 0, 1},
+      {Function::kBasePow, 1, static_cast<double>(kPowBase)},             // exact
+      {Function::kBasePow, 2, static_cast<double>(kPowBase) * kPowBase},  // exact: 48 bits
+      {Function::kBasePow, 1e300, kInf},
+      {Function::kBasePow, -1e300, 0},
+      {Function::kBasePow, 709 / lnBase, std::exp(709.0)},
   };
   reference::Binary64 mpfr;
   for (const Case& c : cases) {
     SCOPED_TRACE(Hex(c.x));
     EXPECT_PRED2(SameBits, Ours(c.function, c.x), Theirs(mpfr, c.function, c.x));
-    if (!(c.function == Function::BasePow && c.x == 709 / lnBase)) {
+    if (!(c.function == Function::kBasePow && c.x == 709 / lnBase)) {
       EXPECT_PRED2(SameBits, Ours(c.function, c.x), c.want);
     }
   }
@@ -273,7 +273,7 @@ class Midpoints {
   double ArgumentNear(Function f, std::int64_t odd, long exponent) {
     mpfr_set_si_2exp(y_, odd, exponent, MPFR_RNDN);
     mpfr_log1p(x_, y_, MPFR_RNDN);
-    if (f == Function::BasePow) {
+    if (f == Function::kBasePow) {
       mpfr_set_d(r_, static_cast<double>(kPowBase), MPFR_RNDN);
       mpfr_log(r_, r_, MPFR_RNDN);
       mpfr_div(x_, x_, r_, MPFR_RNDN);
@@ -284,10 +284,10 @@ class Midpoints {
   double UlpsFromBreakpoint(Function f, double x) {
     mpfr_set_d(x_, x, MPFR_RNDN);
     switch (f) {
-      case Function::Log:
+      case Function::kLog:
         mpfr_log(y_, x_, MPFR_RNDN);
         break;
-      case Function::Exp:
+      case Function::kExp:
         mpfr_exp(y_, x_, MPFR_RNDN);
         break;
       default:
@@ -319,14 +319,15 @@ struct Hard {
 // logarithm has 61 ones after its 53 bits.
 std::vector<Hard> HardCases(int count) {
   // e^-2^-54 is the midpoint 1 - 2^-54 plus 2^-109, e^2^-53 the midpoint 1 + 2^-53 plus 2^-107.
-  std::vector<Hard> hard = {
-      {Function::Log, 0x1.ac50b409c8aeep+8}, {Function::Exp, -0x1p-54}, {Function::Exp, 0x1p-53}};
+  std::vector<Hard> hard = {{Function::kLog, 0x1.ac50b409c8aeep+8},
+                            {Function::kExp, -0x1p-54},
+                            {Function::kExp, 0x1p-53}};
   Midpoints midpoints;
   SplitMix64 random(26);
   for (int i = 0; i < count; ++i) {
     const std::int64_t below = -(2 * random.Whole(1, 1 << 24) + 1);
     const std::int64_t above = 2 * random.Whole(0, 1 << 22) + 1;
-    for (const Function f : {Function::Exp, Function::BasePow}) {
+    for (const Function f : {Function::kExp, Function::kBasePow}) {
       hard.push_back({f, midpoints.ArgumentNear(f, below, -54)});
       hard.push_back({f, midpoints.ArgumentNear(f, above, -53)});
     }
@@ -347,20 +348,20 @@ TEST(CorrectlyRounded, HardCasesNearMidpoints) {
 // Arguments where a build that contracted the double-double steps of the path without fused
 // multiply-adds (GCC's default off x86, or -march=x86-64-v3) was one unit off.
 constexpr Hard kContractionCases[] = {
-    {Function::Exp, -0x1.5042537f8afdep+3},     {Function::Exp, 0x1.1bd341971f29p+7},
-    {Function::Exp, -0x1.9b295f295dd98p+7},     {Function::Exp, -0x1.24460bd75ff08p+9},
-    {Function::Exp, 0x1.132e807550ce6p+9},      {Function::Exp, 0x1.280dd3ac27c88p+6},
-    {Function::Exp, -0x1.9c581a935cb47p+8},     {Function::Exp, 0x1.92c841d783a8p+5},
-    {Function::Exp, -0x1.2e9c3bff6dfc7p+8},     {Function::Exp, -0x1.589fdb5da2b7cp+9},
-    {Function::BasePow, -0x1.39af0fb57fb96p+3}, {Function::BasePow, -0x1.2690616c4eaddp+5},
-    {Function::BasePow, -0x1.e2bf0b5f8e16ap+4}, {Function::BasePow, 0x1.b31d243d29058p+2},
-    {Function::BasePow, -0x1.827cfaec0923p+1},  {Function::BasePow, -0x1.55331ef80d6ap+2},
-    {Function::BasePow, -0x1.0097899e96331p+4}, {Function::BasePow, -0x1.399587ca0a81ep+5},
-    {Function::BasePow, 0x1.596ff21350b4p-1},   {Function::BasePow, -0x1.91ba1ee091d5p+4},
+    {Function::kExp, -0x1.5042537f8afdep+3},     {Function::kExp, 0x1.1bd341971f29p+7},
+    {Function::kExp, -0x1.9b295f295dd98p+7},     {Function::kExp, -0x1.24460bd75ff08p+9},
+    {Function::kExp, 0x1.132e807550ce6p+9},      {Function::kExp, 0x1.280dd3ac27c88p+6},
+    {Function::kExp, -0x1.9c581a935cb47p+8},     {Function::kExp, 0x1.92c841d783a8p+5},
+    {Function::kExp, -0x1.2e9c3bff6dfc7p+8},     {Function::kExp, -0x1.589fdb5da2b7cp+9},
+    {Function::kBasePow, -0x1.39af0fb57fb96p+3}, {Function::kBasePow, -0x1.2690616c4eaddp+5},
+    {Function::kBasePow, -0x1.e2bf0b5f8e16ap+4}, {Function::kBasePow, 0x1.b31d243d29058p+2},
+    {Function::kBasePow, -0x1.827cfaec0923p+1},  {Function::kBasePow, -0x1.55331ef80d6ap+2},
+    {Function::kBasePow, -0x1.0097899e96331p+4}, {Function::kBasePow, -0x1.399587ca0a81ep+5},
+    {Function::kBasePow, 0x1.596ff21350b4p-1},   {Function::kBasePow, -0x1.91ba1ee091d5p+4},
 };
 
 const char* NameOf(Function f) {
-  return f == Function::Log ? "log" : (f == Function::Exp ? "exp" : "pow");
+  return f == Function::kLog ? "log" : (f == Function::kExp ? "exp" : "pow");
 }
 
 // The text of the committed table of known answers, as MPFR gives it: the contraction cases,
@@ -374,7 +375,7 @@ std::string KnownAnswersTable() {
     SplitMix64 random(seed++);
     for (int i = 0; i < 200; ++i) arguments.push_back({range.function, range.draw(random)});
   }
-  for (const Function f : {Function::Log, Function::Exp, Function::BasePow}) {
+  for (const Function f : {Function::kLog, Function::kExp, Function::kBasePow}) {
     for (const double x : {0.0, -0.0, 1.0, -1.0, kInf, -kInf, kNaN, kTrueMin, kMax}) {
       arguments.push_back({f, x});
     }

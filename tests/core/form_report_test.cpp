@@ -41,11 +41,11 @@ TEST(FormNumber, TakesADecimalCommaOrPointAndNothingElse) {
 }
 
 TEST(CalcFormReport, ReadsMmolByTheCoresFactorAndACommaAsAPoint) {
-  const auto inMg = CalcFormReport(kPerson, CholUnit::MgPerDl, ",");
-  const auto inMmol = CalcFormReport(With(InputField::HDL, "1,6", With(InputField::Chol, "6,4")),
-                                     CholUnit::MmolPerL, ",");
+  const auto inMg = CalcFormReport(kPerson, CholUnit::kMgPerDl, ",");
+  const auto inMmol = CalcFormReport(With(InputField::kHDL, "1,6", With(InputField::kChol, "6,4")),
+                                     CholUnit::kMmolPerL, ",");
   const auto withPoints = CalcFormReport(
-      With(InputField::HDL, "1.6", With(InputField::Chol, "6.4")), CholUnit::MmolPerL, ",");
+      With(InputField::kHDL, "1.6", With(InputField::kChol, "6.4")), CholUnit::kMmolPerL, ",");
   ASSERT_TRUE(inMg && inMmol && withPoints);
   EXPECT_EQ(inMg->texts[3].text, "13,0 %");
   EXPECT_EQ(inMmol->texts, inMg->texts);
@@ -55,7 +55,7 @@ TEST(CalcFormReport, ReadsMmolByTheCoresFactorAndACommaAsAPoint) {
 }
 
 TEST(CalcFormReport, EchoesTheAgeItUsed) {
-  const auto report = CalcFormReport(With(InputField::Age, "60,5"), CholUnit::MgPerDl, ",");
+  const auto report = CalcFormReport(With(InputField::kAge, "60,5"), CholUnit::kMgPerDl, ",");
   ASSERT_TRUE(report);
   EXPECT_EQ(report->row.inputs.age, 60);  // halves to even, as every front end rounds
   EXPECT_EQ(report->texts[11].text.substr(0, 6), "60 let");
@@ -68,27 +68,35 @@ TEST(CalcFormReport, NamesTheFaultAndItsField) {
     FormError expected;
   };
   const Case cases[] = {
-      {With(InputField::Age, ""), CholUnit::MgPerDl, {FormFault::Empty, InputField::Age}},
-      {With(InputField::HDL, "NA"), CholUnit::MgPerDl, {FormFault::NotANumber, InputField::HDL}},
-      {With(InputField::Smoking, "20"),
-       CholUnit::MgPerDl,
-       {FormFault::NotACode, InputField::Smoking}},
-      {With(InputField::Gender, "0"), CholUnit::MgPerDl, {FormFault::NotACode, InputField::Gender}},
-      {With(InputField::LVH, "0,5"), CholUnit::MgPerDl, {FormFault::NotACode, InputField::LVH}},
-      {With(InputField::DM, "TRUE"), CholUnit::MgPerDl, {FormFault::NotANumber, InputField::DM}},
-      {With(InputField::SBP, "99999"), CholUnit::MgPerDl, {FormFault::OutOfRange, InputField::SBP}},
-      {With(InputField::Age, "0"), CholUnit::MgPerDl, {FormFault::BelowOne, InputField::Age}},
+      {With(InputField::kAge, ""), CholUnit::kMgPerDl, {FormFault::kEmpty, InputField::kAge}},
+      {With(InputField::kHDL, "NA"),
+       CholUnit::kMgPerDl,
+       {FormFault::kNotANumber, InputField::kHDL}},
+      {With(InputField::kSmoking, "20"),
+       CholUnit::kMgPerDl,
+       {FormFault::kNotACode, InputField::kSmoking}},
+      {With(InputField::kGender, "0"),
+       CholUnit::kMgPerDl,
+       {FormFault::kNotACode, InputField::kGender}},
+      {With(InputField::kLVH, "0,5"), CholUnit::kMgPerDl, {FormFault::kNotACode, InputField::kLVH}},
+      {With(InputField::kDM, "TRUE"),
+       CholUnit::kMgPerDl,
+       {FormFault::kNotANumber, InputField::kDM}},
+      {With(InputField::kSBP, "99999"),
+       CholUnit::kMgPerDl,
+       {FormFault::kOutOfRange, InputField::kSBP}},
+      {With(InputField::kAge, "0"), CholUnit::kMgPerDl, {FormFault::kBelowOne, InputField::kAge}},
       // Values of the other unit, before any other fault that they would cause.
-      {With(InputField::HDL, "1,6", With(InputField::Chol, "6,4")),
-       CholUnit::MgPerDl,
-       {FormFault::CholLooksMmol, InputField::Chol}},
-      {With(InputField::HDL, "0,4", With(InputField::Chol, "5,2")),
-       CholUnit::MgPerDl,
-       {FormFault::CholLooksMmol, InputField::Chol}},
-      {kPerson, CholUnit::MmolPerL, {FormFault::CholLooksMgPerDl, InputField::Chol}},
-      {With(InputField::Chol, "999"),
-       CholUnit::MmolPerL,
-       {FormFault::CholLooksMgPerDl, InputField::Chol}},
+      {With(InputField::kHDL, "1,6", With(InputField::kChol, "6,4")),
+       CholUnit::kMgPerDl,
+       {FormFault::kCholLooksMmol, InputField::kChol}},
+      {With(InputField::kHDL, "0,4", With(InputField::kChol, "5,2")),
+       CholUnit::kMgPerDl,
+       {FormFault::kCholLooksMmol, InputField::kChol}},
+      {kPerson, CholUnit::kMmolPerL, {FormFault::kCholLooksMgPerDl, InputField::kChol}},
+      {With(InputField::kChol, "999"),
+       CholUnit::kMmolPerL,
+       {FormFault::kCholLooksMgPerDl, InputField::kChol}},
   };
   for (const Case& c : cases) {
     const auto report = CalcFormReport(c.fields, c.unit, ",");
@@ -98,22 +106,22 @@ TEST(CalcFormReport, NamesTheFaultAndItsField) {
 }
 
 TEST(CalcFormReport, WhatIfRowsLowerAFactorAndEqualADirectReport) {
-  const Fields smoker = With(InputField::Smoking, "1");
-  const auto report = CalcFormReport(smoker, CholUnit::MgPerDl, ",");
+  const Fields smoker = With(InputField::kSmoking, "1");
+  const auto report = CalcFormReport(smoker, CholUnit::kMgPerDl, ",");
   ASSERT_TRUE(report);
   ASSERT_EQ(report->whatIfs.size(), 3u);
   const std::pair<InputField, std::string> changes[] = {
-      {InputField::Smoking, "0"}, {InputField::SBP, "120"}, {InputField::Chol, "193"}};
+      {InputField::kSmoking, "0"}, {InputField::kSBP, "120"}, {InputField::kChol, "193"}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(report->whatIfs[i].change, static_cast<WhatIfChange>(i));
     const auto direct =
-        CalcFormReport(With(changes[i].first, changes[i].second, smoker), CholUnit::MgPerDl, ",");
+        CalcFormReport(With(changes[i].first, changes[i].second, smoker), CholUnit::kMgPerDl, ",");
     ASSERT_TRUE(direct);
     EXPECT_EQ(report->whatIfs[i].p10, direct->row.values.prob[3]);
   }
   EXPECT_EQ(WhatIfCholMgPerDl(), 193);  // 5 * 38.67 = 193.35
   const Fields nothingToLower = {"60", "1", "190", "62", "0", "120", "0", "0"};
-  const auto none = CalcFormReport(nothingToLower, CholUnit::MgPerDl, ",");
+  const auto none = CalcFormReport(nothingToLower, CholUnit::kMgPerDl, ",");
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->whatIfs.empty());
 }

@@ -28,7 +28,7 @@ Row With(Row row, InputField field, double value) {
   return row;
 }
 
-InputRules Rules(bool windowRules, CholUnit unit = CholUnit::MgPerDl, double male = 1,
+InputRules Rules(bool windowRules, CholUnit unit = CholUnit::kMgPerDl, double male = 1,
                  double female = 2) {
   return {windowRules, unit, male, female};
 }
@@ -96,9 +96,9 @@ TEST(CellTexts, EachCaseOfTheSharedTableReadsAsItSays) {
 TEST(CellTexts, MoreMissingTextsComeBeforeTheNumber) {
   const std::vector<std::string> more = {"-9", "chybí"};
   const CellTextRules rules{false, more};
-  EXPECT_TRUE(std::isnan(CellTextNumber(" -9 ", Age, rules).value_or(0)));
-  EXPECT_TRUE(std::isnan(CellTextNumber("CHYBÍ", HDL, rules).value_or(0)));
-  EXPECT_EQ(CellTextNumber("-9.0", Age, rules), -9.0);
+  EXPECT_TRUE(std::isnan(CellTextNumber(" -9 ", kAge, rules).value_or(0)));
+  EXPECT_TRUE(std::isnan(CellTextNumber("CHYBÍ", kHDL, rules).value_or(0)));
+  EXPECT_EQ(CellTextNumber("-9.0", kAge, rules), -9.0);
   EXPECT_TRUE(IsMissingText("NULL", {}));
   EXPECT_FALSE(IsMissingText("-9", {}));
 }
@@ -132,19 +132,19 @@ TEST(ReportRow, WarnsOfImplausibleValuesWithoutChangingTheStatus) {
   };
   const std::vector<Case> cases = {
       {kDefaults, kStrict, 0},
-      {With(kDefaults, Age, 29), kStrict, kAgeOutsideFit},
-      {With(kDefaults, Age, 30), kStrict, 0},
-      {With(kDefaults, Age, 74), kStrict, 0},
-      {With(kDefaults, Age, 75), kStrict, kAgeOutsideFit},
-      {With(With(kDefaults, Chol, 5), HDL, 1), kStrict, kCholLooksMmol},
-      {With(kDefaults, HDL, 4), kStrict, kCholLooksMmol},
-      {With(With(kDefaults, Chol, 6.2), HDL, 1.16), Rules(false, CholUnit::MmolPerL), 0},
-      {With(With(kDefaults, Chol, 25), HDL, 1.2), Rules(false, CholUnit::MmolPerL),
+      {With(kDefaults, kAge, 29), kStrict, kAgeOutsideFit},
+      {With(kDefaults, kAge, 30), kStrict, 0},
+      {With(kDefaults, kAge, 74), kStrict, 0},
+      {With(kDefaults, kAge, 75), kStrict, kAgeOutsideFit},
+      {With(With(kDefaults, kChol, 5), kHDL, 1), kStrict, kCholLooksMmol},
+      {With(kDefaults, kHDL, 4), kStrict, kCholLooksMmol},
+      {With(With(kDefaults, kChol, 6.2), kHDL, 1.16), Rules(false, CholUnit::kMmolPerL), 0},
+      {With(With(kDefaults, kChol, 25), kHDL, 1.2), Rules(false, CholUnit::kMmolPerL),
        kCholLooksMgPerDl},
-      {With(With(kDefaults, Chol, 6.2), HDL, 5.2), Rules(false, CholUnit::MmolPerL),
+      {With(With(kDefaults, kChol, 6.2), kHDL, 5.2), Rules(false, CholUnit::kMmolPerL),
        kCholLooksMgPerDl},
-      {With(With(kDefaults, Chol, 20), HDL, 5), Rules(false, CholUnit::MmolPerL), 0},
-      {With(With(kDefaults, Age, 120), Chol, 19), kStrict, kAgeOutsideFit | kCholLooksMmol},
+      {With(With(kDefaults, kChol, 20), kHDL, 5), Rules(false, CholUnit::kMmolPerL), 0},
+      {With(With(kDefaults, kAge, 120), kChol, 19), kStrict, kAgeOutsideFit | kCholLooksMmol},
   };
   for (const Case& c : cases) {
     const RowReport report = ReportRow(c.row, c.rules);
@@ -186,8 +186,8 @@ TEST(ReportRows, RecyclesSingleValuesAndWritesNaNWhereARowIsNotOk) {
 // Researchers' horizons: whole years give the report's own bits, others lie between them, and
 // mu and sigma give the probabilities back by the stated formula.
 TEST(ReportRows, OtherHorizonsAndTheWeibullParameters) {
-  const std::vector<Row> people = {kDefaults, With(kDefaults, Gender, 2), With(kDefaults, HDL, 0),
-                                   With(With(kDefaults, Age, 70), SBP, 180)};
+  const std::vector<Row> people = {kDefaults, With(kDefaults, kGender, 2), With(kDefaults, kHDL, 0),
+                                   With(With(kDefaults, kAge, 70), kSBP, 180)};
   const std::vector<Horizon> horizons = {MakeHorizon(4), MakeHorizon(7.5), MakeHorizon(10),
                                          MakeHorizon(12), MakeHorizon(1e300)};
   const std::size_t rows = people.size();
@@ -281,13 +281,13 @@ TEST(SexCodes, AreTwoWholeNumbersOrTwoWordsAndDifferent) {
       {" 1 ", "0", {}, false},
       {"M", "F", {}, true},
       {"muž", "ŽENA", {}, true},
-      {"1", "1.0", SexCodesFault::Same, false},
-      {"m", "M", SexCodesFault::Same, true},
-      {"1.5", "2", SexCodesFault::NotWhole, false},
-      {"1", "1.0000001", SexCodesFault::NotWhole, false},
-      {"1", "40000", SexCodesFault::OutOfRange, false},
-      {"1", "F", SexCodesFault::MixedKinds, false},
-      {"", "2", SexCodesFault::Blank, false},
+      {"1", "1.0", SexCodesFault::kSame, false},
+      {"m", "M", SexCodesFault::kSame, true},
+      {"1.5", "2", SexCodesFault::kNotWhole, false},
+      {"1", "1.0000001", SexCodesFault::kNotWhole, false},
+      {"1", "40000", SexCodesFault::kOutOfRange, false},
+      {"1", "F", SexCodesFault::kMixedKinds, false},
+      {"", "2", SexCodesFault::kBlank, false},
   };
   for (const Case& c : cases) {
     const Expected<SexCodes, SexCodesFault> codes = ReadSexCodes(c.male, c.female);
@@ -299,8 +299,8 @@ TEST(SexCodes, AreTwoWholeNumbersOrTwoWordsAndDifferent) {
     }
   }
   EXPECT_EQ(CheckSexCodeNumbers(1, 2), std::nullopt);
-  EXPECT_EQ(CheckSexCodeNumbers(1.5, 2), SexCodesFault::NotWhole);
-  EXPECT_EQ(CheckSexCodeNumbers(1, kNaN), SexCodesFault::OutOfRange);
+  EXPECT_EQ(CheckSexCodeNumbers(1.5, 2), SexCodesFault::kNotWhole);
+  EXPECT_EQ(CheckSexCodeNumbers(1, kNaN), SexCodesFault::kOutOfRange);
 }
 
 TEST(SexCodes, LabelsMatchTrimmedAndFoldedAndNoCodeIsOutOfRange) {
@@ -330,7 +330,7 @@ TEST(SexCodes, LabelsMatchTrimmedAndFoldedAndNoCodeIsOutOfRange) {
   };
   for (const Case& c : cases) {
     const RowReport report =
-        ReportRow(With(kDefaults, Gender, SexLabelValue(c.label, c.codes, c.windowRules)),
+        ReportRow(With(kDefaults, kGender, SexLabelValue(c.label, c.codes, c.windowRules)),
                   Rules(c.windowRules));
     EXPECT_EQ(StatusName(report.status), c.status) << c.label;
   }
@@ -350,7 +350,7 @@ TEST(ReportColumns, AnIdMayNotTakeTheNameOfAColumnOfTheReport) {
 TEST(StatusNames, AreDistinctAndReadBack) {
   EXPECT_EQ(StatusName(kStatusOk), "ok");
   EXPECT_EQ(StatusName(kStatusMalformed), "malformed");
-  EXPECT_EQ(StatusName(FieldStatus(StatusKind::NotANumber, LVH)), "not_a_number:lvh");
+  EXPECT_EQ(StatusName(FieldStatus(StatusKind::kNotANumber, kLVH)), "not_a_number:lvh");
   EXPECT_EQ(StatusName(kStatusCount), "");
   for (std::size_t code = 0; code < kStatusCount; ++code) {
     const auto c = static_cast<StatusCode>(code);

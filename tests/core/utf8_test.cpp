@@ -29,48 +29,48 @@ TEST_P(DecodeUtf8Cases, ReadsTheFirstSequence) {
   EXPECT_EQ(decoded.code, c.code);
   EXPECT_EQ(decoded.length, c.length);
   // A text ending anywhere inside a valid sequence is cut, never invalid.
-  EXPECT_EQ(IsValidUtf8(c.bytes), c.kind == Utf8Sequence::Valid);
-  EXPECT_EQ(IsValidUtf8(c.bytes, true), c.kind != Utf8Sequence::Invalid);
+  EXPECT_EQ(IsValidUtf8(c.bytes), c.kind == Utf8Sequence::kValid);
+  EXPECT_EQ(IsValidUtf8(c.bytes, true), c.kind != Utf8Sequence::kInvalid);
 }
 
 using enum Utf8Sequence;
 const DecodeCase kDecodeCases[] = {
-    {"Ascii", "A", Valid, U'A', 1},
-    {"Nul", std::string(1, '\0'), Valid, 0, 1},
-    {"TwoBytes", "\xC4\x9B", Valid, U'ě', 2},
-    {"SmallestTwoBytes", "\xC2\x80", Valid, 0x80, 2},
-    {"ThreeBytes", "\xE2\x82\xAC", Valid, U'€', 3},
-    {"SmallestThreeBytes", "\xE0\xA0\x80", Valid, 0x800, 3},
-    {"LastBeforeSurrogates", "\xED\x9F\xBF", Valid, 0xD7FF, 3},
-    {"FirstAfterSurrogates", "\xEE\x80\x80", Valid, 0xE000, 3},
-    {"FourBytes", "\xF0\x9F\x98\x80", Valid, 0x1F600, 4},
-    {"LastCodePoint", "\xF4\x8F\xBF\xBF", Valid, 0x10FFFF, 4},
-    {"LeadC0Overlong", "\xC0\x80", Invalid, 0, 1},
-    {"LeadC1Overlong", "\xC1\xBF", Invalid, 0, 1},
-    {"OverlongThreeBytes", "\xE0\x80\x80", Invalid, 0, 1},
-    {"OverlongThreeBytesHigh", "\xE0\x9F\xBF", Invalid, 0, 1},
-    {"OverlongFourBytes", "\xF0\x80\x80\x80", Invalid, 0, 1},
-    {"HighSurrogate", "\xED\xA0\x80", Invalid, 0, 1},
-    {"LowSurrogate", "\xED\xBF\xBF", Invalid, 0, 1},
-    {"BeyondLastCodePoint", "\xF4\x90\x80\x80", Invalid, 0, 1},
-    {"LeadF5", "\xF5\x80\x80", Invalid, 0, 1},
-    {"LeadF8", "\xF8\x88\x80\x80\x80", Invalid, 0, 1},
-    {"LeadFF", "\xFF", Invalid, 0, 1},
-    {"LoneContinuation", "\x80", Invalid, 0, 1},
+    {"Ascii", "A", kValid, U'A', 1},
+    {"Nul", std::string(1, '\0'), kValid, 0, 1},
+    {"TwoBytes", "\xC4\x9B", kValid, U'ě', 2},
+    {"SmallestTwoBytes", "\xC2\x80", kValid, 0x80, 2},
+    {"ThreeBytes", "\xE2\x82\xAC", kValid, U'€', 3},
+    {"SmallestThreeBytes", "\xE0\xA0\x80", kValid, 0x800, 3},
+    {"LastBeforeSurrogates", "\xED\x9F\xBF", kValid, 0xD7FF, 3},
+    {"FirstAfterSurrogates", "\xEE\x80\x80", kValid, 0xE000, 3},
+    {"FourBytes", "\xF0\x9F\x98\x80", kValid, 0x1F600, 4},
+    {"LastCodePoint", "\xF4\x8F\xBF\xBF", kValid, 0x10FFFF, 4},
+    {"LeadC0Overlong", "\xC0\x80", kInvalid, 0, 1},
+    {"LeadC1Overlong", "\xC1\xBF", kInvalid, 0, 1},
+    {"OverlongThreeBytes", "\xE0\x80\x80", kInvalid, 0, 1},
+    {"OverlongThreeBytesHigh", "\xE0\x9F\xBF", kInvalid, 0, 1},
+    {"OverlongFourBytes", "\xF0\x80\x80\x80", kInvalid, 0, 1},
+    {"HighSurrogate", "\xED\xA0\x80", kInvalid, 0, 1},
+    {"LowSurrogate", "\xED\xBF\xBF", kInvalid, 0, 1},
+    {"BeyondLastCodePoint", "\xF4\x90\x80\x80", kInvalid, 0, 1},
+    {"LeadF5", "\xF5\x80\x80", kInvalid, 0, 1},
+    {"LeadF8", "\xF8\x88\x80\x80\x80", kInvalid, 0, 1},
+    {"LeadFF", "\xFF", kInvalid, 0, 1},
+    {"LoneContinuation", "\x80", kInvalid, 0, 1},
     {"ContinuationMissingMidText",
      "\xC4"
      "A",
-     Invalid, 0, 1},
+     kInvalid, 0, 1},
     {"ThirdByteMissingMidText",
      "\xE2\x82"
      "A",
-     Invalid, 0, 1},
-    {"CutAfterLead", "\xC4", Cut, 0, 1},
-    {"CutThreeBytes", "\xE2\x82", Cut, 0, 2},
-    {"CutFourBytes", "\xF0\x9F\x98", Cut, 0, 3},
-    {"CutOverlongIsInvalid", "\xE0\x80", Invalid, 0, 1},
-    {"CutSurrogateIsInvalid", "\xED\xA0", Invalid, 0, 1},
-    {"CutBeyondLastIsInvalid", "\xF4\x90", Invalid, 0, 1},
+     kInvalid, 0, 1},
+    {"CutAfterLead", "\xC4", kCut, 0, 1},
+    {"CutThreeBytes", "\xE2\x82", kCut, 0, 2},
+    {"CutFourBytes", "\xF0\x9F\x98", kCut, 0, 3},
+    {"CutOverlongIsInvalid", "\xE0\x80", kInvalid, 0, 1},
+    {"CutSurrogateIsInvalid", "\xED\xA0", kInvalid, 0, 1},
+    {"CutBeyondLastIsInvalid", "\xF4\x90", kInvalid, 0, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Utf8, DecodeUtf8Cases, ::testing::ValuesIn(kDecodeCases),
@@ -91,7 +91,7 @@ TEST(AppendUtf8, WritesWhatDecodeUtf8Reads) {
     std::string bytes;
     AppendUtf8(bytes, code);
     const Utf8Decoded decoded = DecodeUtf8(bytes);
-    EXPECT_EQ(decoded.kind, Utf8Sequence::Valid) << std::hex << static_cast<std::uint32_t>(code);
+    EXPECT_EQ(decoded.kind, Utf8Sequence::kValid) << std::hex << static_cast<std::uint32_t>(code);
     EXPECT_EQ(decoded.code, code);
     EXPECT_EQ(decoded.length, bytes.size());
   }

@@ -145,7 +145,7 @@ std::optional<Result> RunTool(const std::string& path, const Case& c, unsigned t
     delimiter = c.delimiter.value_or(DetectDelimiter(input.PeekFirstLine()));
     input.SetDelimiter(delimiter);
     rules.cells.row.windowRules = c.windowRules;
-    rules.cells.row.cholUnit = c.mmol ? kvo::CholUnit::MmolPerL : kvo::CholUnit::MgPerDl;
+    rules.cells.row.cholUnit = c.mmol ? kvo::CholUnit::kMmolPerL : kvo::CholUnit::kMgPerDl;
     rules.cells.decimalComma = delimiter == ';';
     rules.format = {delimiter, delimiter == ';', c.texts};
     const std::vector<std::string> header = input.ReadHeader();

@@ -21,7 +21,6 @@
 using kvo::test::Czech;
 using kvo::test::English;
 using kvo::test::ModalBoxProbe;
-using kvo::test::Twips;
 
 namespace {
 
@@ -108,43 +107,31 @@ kvo::Vorlek* InfarctAgeWindowTest::openFromMainWindow() {
 }
 
 void InfarctAgeWindowTest::controls_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<QRect>("geometry");
-  QTest::addColumn<bool>("locked");
-
-  QTest::newRow("txtAverageRisk") << "" << Twips(5280, 960, 1215, 375) << true;
-  QTest::newRow("txtAge2") << "" << Twips(5280, 480, 1215, 375) << false;
-  QTest::newRow("cmdAvgAge") << "Vypočítaný průměr   " << Twips(4560, 1800, 1935, 255) << false;
-  QTest::newRow("optFemale") << "Female" << Twips(480, 1920, 1095, 195) << false;
-  QTest::newRow("optMale") << "Male" << Twips(480, 1680, 1095, 195) << false;
-  QTest::newRow("cmdVorlek") << "Výpočet věku infark" << Twips(2040, 1800, 1695, 255) << false;
-  QTest::newRow("txtVorlek") << "" << Twips(2520, 960, 1215, 375) << true;
-  QTest::newRow("txtProb") << "" << Twips(2520, 480, 1215, 375) << false;
-  QTest::newRow("Label2_1") << "Avg Risk" << Twips(4560, 1080, 735, 255) << false;
-  QTest::newRow("Label3") << "Age" << Twips(4560, 600, 615, 255) << false;
-  QTest::newRow("Label2_0") << "Věk KVO (v letech) " << Twips(480, 1080, 1935, 255) << false;
-  QTest::newRow("Label1") << "Pravděpodobnost KVO (v %)" << Twips(480, 600, 1815, 255) << false;
+  kvo::test::AddControlRows("vorlek_controls.csv");
 }
 
 void InfarctAgeWindowTest::controls() {
-  QFETCH(QString, text);
+  QFETCH(QString, kind);
+  QFETCH(QString, caption);
   QFETCH(QRect, geometry);
-  QFETCH(bool, locked);
+  QFETCH(QString, settings);
   auto* widget = control<QWidget>(QTest::currentDataTag());
+  QVERIFY2(kvo::test::IsOfKind(widget, kind), qPrintable(kind));
   QCOMPARE(widget->geometry(), geometry);
-  QVERIFY(widget->isVisible());
+  QCOMPARE(widget->isVisible(), !settings.contains("hidden"));
   QCOMPARE(widget->font().families().first(), QString("MS Sans Serif"));
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    QCOMPARE(edit->text(), text);
-    QCOMPARE(edit->isReadOnly(), locked);
+    QCOMPARE(edit->text(), caption);
+    QCOMPARE(edit->isReadOnly(), settings.contains("locked"));
     QCOMPARE(edit->focusPolicy(), Qt::StrongFocus);  // locked boxes are Tab stops here
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    QCOMPARE(label->text(), text);
-    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(text) <= label->width());
+    QCOMPARE(label->text(), caption);
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(caption) <= label->width());
   } else {
     auto* button = qobject_cast<QAbstractButton*>(widget);
-    QCOMPARE(button->text(), text);
-    QVERIFY(button->fontMetrics().horizontalAdvance(text) < button->width());
+    QCOMPARE(button->text(), caption);
+    QVERIFY(button->fontMetrics().horizontalAdvance(caption) < button->width());
+    QCOMPARE(button->isChecked(), settings.contains("selected"));
   }
 }
 

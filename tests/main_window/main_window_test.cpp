@@ -25,7 +25,6 @@
 using kvo::test::Czech;
 using kvo::test::English;
 using kvo::test::ModalBoxProbe;
-using kvo::test::Twips;
 
 namespace {
 
@@ -111,87 +110,35 @@ QStringList MainWindowTest::texts(const QStringList& names) const {
 }
 
 void MainWindowTest::controls_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<QRect>("geometry");
-  QTest::addColumn<QString>("settings");  // locked, centred, notab, hidden
-
-  const auto row = [](const char* name, const QString& text, QRect rect, const char* settings) {
-    QTest::newRow(name) << text << rect << QString(settings);
-  };
-  row("cmdVorlek", "Test věku infar.", Twips(360, 6120, 2655, 375), "hidden");
-  row("txtAge2", "", Twips(240, 4680, 1575, 285), "locked centred notab");
-  row("txtVorlek", "", Twips(240, 5520, 1575, 285), "locked centred notab");
-  for (int i = 0; i < 5; ++i) {
-    const int top = 5040 + 240 * i;
-    row(qPrintable(QString("txtProbCHD_%1").arg(i)), "", Twips(4560, top, 855, 285),
-        "locked notab");
-    row(qPrintable(QString("txtProbCHD_%1").arg(i + 5)), "", Twips(8520, top, 855, 285),
-        "locked notab");
-  }
-  row("txtName", "", Twips(3960, 480, 3375, 285), "");
-  row("txtTime", "10", Twips(6120, 3720, 1215, 285), "hidden");
-  row("txtCHDRisk", "", Twips(4560, 4440, 5055, 285), "locked notab");
-  row("cmdCalcRisk", "Výpočet možnosti KVO ", Twips(7560, 3360, 1935, 375), "");
-  row("txtLVH", "0", Twips(6120, 3360, 1215, 285), "");
-  row("txtDM", "0", Twips(6120, 3000, 1215, 285), "");
-  row("txtSmoking", "1", Twips(6120, 2640, 1215, 285), "");
-  row("txtSBP", "130", Twips(6120, 2280, 1215, 285), "");
-  row("txtHDL", "45", Twips(6120, 1920, 1215, 285), "");
-  row("txtChol", "240", Twips(6120, 1560, 1215, 285), "");
-  row("txtGender", "1", Twips(6120, 1170, 1215, 285), "");
-  row("txtAge", "55", Twips(6120, 840, 1215, 285), "");
-  row("Label6", "Počet let :", Twips(240, 4440, 1575, 255), "centred");
-  row("Label5", "Věk možnosti KVO", Twips(240, 5280, 1575, 255), "centred");
-  row("Label4_9", "Výpočet rizika vztažený k průměru:", Twips(5760, 6000, 2775, 255), "");
-  row("Label4_8", "Vztah rizika KVO ke skutečnosti ", Twips(5760, 5760, 2775, 255), "");
-  row("Label4_7", "Riziko dle 10leté pravděpodobnosti", Twips(5760, 5520, 2775, 255), "");
-  row("Label4_6", "Průměrné riziko vašeho věku a pohlaví", Twips(5760, 5280, 2775, 255), "");
-  row("Label4_5", "Ideálni osoba bez rizikových faktorů:  ", Twips(5760, 5040, 2655, 255), "");
-  const char* const years[] = {"4letech", "6letech", "8letech", "10letech", "12letech"};
-  for (int i = 0; i < 5; ++i) {
-    row(qPrintable(QString("Label4_%1").arg(i)), years[i], Twips(3840, 5040 + 240 * i, 615, 255),
-        "");
-  }
-  row("Label2", "Pravděpodobnost po    ", Twips(2880, 4800, 1575, 255), "");
-  row("Image1", "", Twips(360, 120, 1260, 1260), "");
-  row("Label3", "Jaké máte riziko infarktu?          ", Twips(240, 1680, 4095, 2055), "");
-  row("Label1_11", "Jméno", Twips(3120, 480, 735, 255), "");
-  row("Label1_10", "Počet let:4-12:", Twips(4800, 3720, 1215, 255), "hidden");
-  row("Label1_9", "Riziko KVO : ", Twips(2880, 4440, 1695, 255), "");
-  row("Label1_7", "LVH A=1, Ne=0", Twips(4800, 3360, 1215, 255), "");
-  row("Label1_6", "cukrovka 0/1", Twips(4800, 3000, 1215, 255), "");
-  row("Label1_5", "ne/kuřák : 0/1 ", Twips(4800, 2640, 1335, 255), "");
-  row("Label1_4", "TK sys", Twips(4800, 2280, 1215, 255), "");
-  row("Label1_3", "HDL chol", Twips(4800, 1920, 1215, 255), "");
-  row("Label1_2", "Celk. chol", Twips(4800, 1560, 1215, 255), "");
-  row("Label1_1", "muž=1, žena=2 ", Twips(4800, 1200, 1215, 255), "");
-  row("Label1_0", "Věk", Twips(4800, 840, 1215, 255), "");
+  kvo::test::AddControlRows("tavfram1_controls.csv");
 }
 
 void MainWindowTest::controls() {
-  QFETCH(QString, text);
+  QFETCH(QString, kind);
+  QFETCH(QString, caption);
   QFETCH(QRect, geometry);
   QFETCH(QString, settings);
   const QString name = QTest::currentDataTag();
   auto* widget = control<QWidget>(name);
+  QVERIFY2(kvo::test::IsOfKind(widget, kind), qPrintable(kind));
   QCOMPARE(widget->geometry(), geometry);
   QCOMPARE(widget->isVisible(), !settings.contains("hidden"));
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->text(), caption);
     QCOMPARE(edit->isReadOnly(), settings.contains("locked"));
     QCOMPARE(edit->alignment().testFlag(Qt::AlignHCenter), settings.contains("centred"));
     QCOMPARE(edit->focusPolicy() == Qt::StrongFocus, !settings.contains("notab"));
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    QCOMPARE(label->text(), text);
+    QCOMPARE(label->text(), caption);
     QVERIFY(label->wordWrap());
     QCOMPARE(label->alignment().testFlag(Qt::AlignHCenter), settings.contains("centred"));
     // The caption fits its box: wrapped within its width, it needs no more than its height.
     const QRect room(0, 0, label->width(), 1000);
-    QVERIFY(QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap, text).height() <=
+    QVERIFY(QFontMetrics(label->font()).boundingRect(room, Qt::TextWordWrap, caption).height() <=
             label->height());
   } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    QCOMPARE(button->text(), text);
-    QVERIFY(button->fontMetrics().horizontalAdvance(text) < button->width());
+    QCOMPARE(button->text(), caption);
+    QVERIFY(button->fontMetrics().horizontalAdvance(caption) < button->width());
   } else {
     auto* picture = qobject_cast<kvo::SvgPicture*>(widget);
     QVERIFY(picture != nullptr && picture->renderer().isValid());

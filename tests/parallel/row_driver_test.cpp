@@ -60,7 +60,7 @@ std::array<NumberColumn, kInputFieldCount> DoubleColumns(
     const std::array<std::vector<double>, kInputFieldCount>& columns) {
   std::array<NumberColumn, kInputFieldCount> inputs;
   for (std::size_t i = 0; i < kInputFieldCount; ++i) {
-    inputs[i] = {columns[i].data(), sizeof(double), columns[i].size(), NumberType::F64};
+    inputs[i] = {columns[i].data(), sizeof(double), columns[i].size(), NumberType::kF64};
   }
   return inputs;
 }
@@ -124,14 +124,14 @@ TEST(RunReport, ReadsEveryNumberType) {
   std::vector<std::uint16_t> dm(columns[6].begin(), columns[6].end());
 
   std::array<NumberColumn, kInputFieldCount> inputs = {
-      NumberColumn{age.data(), 2, rows, NumberType::I16},
-      NumberColumn{sex.data(), 1, rows, NumberType::U8},
-      NumberColumn{tc.data(), 4, rows, NumberType::F32},
-      NumberColumn{hdl.data(), 4, rows, NumberType::I32MinIsMissing},
-      NumberColumn{&one, 0, rows, NumberType::F64},
-      NumberColumn{sbpWide.data(), 16, rows, NumberType::I64},
-      NumberColumn{dm.data(), 2, rows, NumberType::U16},
-      NumberColumn{&zero, 8, 1, NumberType::F64}};
+      NumberColumn{age.data(), 2, rows, NumberType::kI16},
+      NumberColumn{sex.data(), 1, rows, NumberType::kU8},
+      NumberColumn{tc.data(), 4, rows, NumberType::kF32},
+      NumberColumn{hdl.data(), 4, rows, NumberType::kI32MinIsMissing},
+      NumberColumn{&one, 0, rows, NumberType::kF64},
+      NumberColumn{sbpWide.data(), 16, rows, NumberType::kI64},
+      NumberColumn{dm.data(), 2, rows, NumberType::kU16},
+      NumberColumn{&zero, 8, 1, NumberType::kF64}};
   Outputs out(rows);
   ExpectCoreRows(columns, out, RunReport(JobOf(inputs, rows, out), InputRules{}, 2, nullptr));
 }

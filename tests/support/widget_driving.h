@@ -41,4 +41,14 @@ QStringList ControlsWithoutSpokenName(const QWidget* window);
 // The object names of the top-level windows that are still visible.
 QStringList VisibleWindows();
 
+// The controls of tests/cases/FILE, a window's layout table as the tests know it, transcribed
+// independently of the program's own tables: one QTest data row per control, tagged with its
+// object name, with the columns "kind" ("label", "text box", "command button", "option button",
+// "picture"), "caption", "geometry" (in pixels) and "settings" ("locked", "centred", "notab",
+// "hidden", "selected").
+void AddControlRows(const char* file);
+
+// Whether `widget` is a control of `kind`, as the control tables name the kinds.
+bool IsOfKind(const QWidget* widget, const QString& kind);
+
 }  // namespace kvo::test

@@ -300,8 +300,18 @@ def test_without_webassembly_one_czech_sentence(server):
 
 # --- Layout and Tab order -------------------------------------------------------------------------
 
-@pytest.mark.parametrize("window", [MAIN, VORLEK], ids=["Tavfram1", "Vorlek"])
-def test_layout_matches_the_table(page, window):
+def control_table(name):
+    """The window's controls as tests/cases/NAME transcribes them, independently of the page's
+    own tables: (name, [left, top, width, height] in CSS pixels, hidden)."""
+    with open(pathlib.Path(os.environ["KVO_CASES"]) / name, encoding="utf-8") as f:
+        return [(r["name"], [int(r[k]) / 15 for k in ("left", "top", "width", "height")],
+                 "hidden" in r["settings"].split()) for r in csv.DictReader(f)]
+
+
+@pytest.mark.parametrize("window, table", [(MAIN, "tavfram1_controls.csv"),
+                                           (VORLEK, "vorlek_controls.csv")],
+                         ids=["Tavfram1", "Vorlek"])
+def test_layout_matches_the_table(page, window, table):
     if window is VORLEK:
         page.execute_script("document.querySelector('[data-window=Tavfram1] [data-control=cmdVorlek]').click()")
     boxes = page.execute_script(
@@ -316,10 +326,10 @@ def test_layout_matches_the_table(page, window):
         out[''] = [0, 0, origin.width, origin.height];
         return out;""", window["name"])
     assert boxes[""] == pytest.approx([0, 0, window["width"], window["height"]], abs=1)
-    for c in window["controls"]:
-        if c["hidden"]:
-            continue
-        assert boxes[c["name"]] == pytest.approx([c["left"], c["top"], c["width"], c["height"]], abs=1), c["name"]
+    for name, place, hidden in control_table(table):
+        assert (name in boxes) != hidden, name
+        if not hidden:
+            assert boxes[name] == pytest.approx(place, abs=1), name
     page.execute_script("document.getElementById('vorlek').close()")
 
 

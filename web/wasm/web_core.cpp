@@ -104,7 +104,7 @@ KVO_EXPORT("kvo_form_report") int kvo_form_report() {
   if (!report) {
     const kvo::FormFault fault = report.error().fault;
     const bool unitFault =
-        fault == kvo::FormFault::CholLooksMmol || fault == kvo::FormFault::CholLooksMgPerDl;
+        fault == kvo::FormFault::kCholLooksMmol || fault == kvo::FormFault::kCholLooksMgPerDl;
     Append(unitFault ? "cholUnit" : kvo::InputFieldBox(report.error().field));
     Append(kvo::tables::FormErrorTitle(report.error()));
     Append(kvo::tables::FormErrorMessage(report.error(), *unit));

@@ -10,6 +10,16 @@ report_with <- function(..., .rules = list()) {
   do.call(kvo_report, c(utils::modifyList(defaults, list(...)), .rules))
 }
 
+# `expr`, whose rows may lie beyond the fitted ages or look like the other cholesterol unit: the
+# report's warnings about such rows are expected, any other warning is not.
+allowing_row_warnings <- function(expr) {
+  withCallingHandlers(expr, warning = function(w) {
+    if (grepl("^[0-9]+ rows? (aged outside|with tc)", conditionMessage(w))) {
+      invokeRestart("muffleWarning")
+    }
+  })
+}
+
 # `expr` with the option rizikoinfarktu.threads set to `threads`.
 withr_options <- function(threads, expr) {
   old <- options(rizikoinfarktu.threads = threads)

@@ -3,14 +3,16 @@
 test_that("each case of the shared table has its status", {
   cases <- read_cases("row_statuses.csv")
   for (i in seq_len(nrow(cases))) {
-    report <- do.call(kvo_report, case_arguments(cases[i, ]))
+    # Some rows lie beyond the fitted ages or look like mmol/l, and say so.
+    report <- allowing_row_warnings(do.call(kvo_report, case_arguments(cases[i, ])))
     expect_identical(as.character(report$status), cases$status[i], label = cases$case[i])
   }
 })
 
 test_that("the first failing input names the row, and a row that is not ok has no values", {
-  report <- report_with(tc = c(NA, 240, 240, 240), smoking = c(5, 5, 1, 1),
-                        sex = c(1, 1, 2, 2), age = c(55, 55, 32767, 55))
+  expect_warning(report <- report_with(tc = c(NA, 240, 240, 240), smoking = c(5, 5, 1, 1),
+                                       sex = c(1, 1, 2, 2), age = c(55, 55, 32767, 55)),
+                 "^1 row aged outside 30-74")
   expect_identical(as.character(report$status),
                    c("missing:tc", "out_of_range:smoking", "no_result", "ok"))
   values <- as.matrix(report[-1])

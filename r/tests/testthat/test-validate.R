@@ -84,7 +84,10 @@ test_that("six people worked by hand give their Kaplan-Meier risk and C", {
   risk <- c(0.30, 0.20, 0.25, 0.10, 0.10, 0.15)
   time <- c(2, 5, 5, 7, 9, 12)
   event <- c(1, 0, 1, 1, 0, 1)
-  v <- suppressWarnings(kvo_validate(risk, event, time, 10, groups = 1))
+  # Six people are too few for reliable figures, and kvo_validate() says so.
+  warnings <- capture_warnings(v <- kvo_validate(risk, event, time, 10, groups = 1))
+  expect_match(warnings, "^`event`: only 3 events", all = FALSE)
+  expect_match(warnings, "^`groups`: too few events", all = FALSE)
   expect_equal(v$observed, 5 / 9)
   expect_equal(v$c, 9.5 / 11)
   expect_equal(v$oe, (5 / 9) / mean(risk))
@@ -168,7 +171,8 @@ test_that("bad input is an error or a warning that names the argument", {
 
 test_that("without events O/E is 0 and its interval starts at 0", {
   d <- cohort()
-  v <- suppressWarnings(kvo_validate(d$risk, 0 * d$event, d$time, 5, groups = 2))
+  warnings <- capture_warnings(v <- kvo_validate(d$risk, 0 * d$event, d$time, 5, groups = 2))
+  expect_match(warnings, "^`event`: only 0 events", all = FALSE)
   expect_identical(c(v$oe, v$oe_lower), c(0, 0))
   expect_gt(v$oe_upper, 0)
 })
