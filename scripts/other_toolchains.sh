@@ -2,6 +2,8 @@
 # CI: the core's tests built by the other platforms' toolchains, in build/<toolchain>:
 #   mingw-w64      Windows x86-64 (GCC and libstdc++, as R's Windows tools), run under wine
 #   clang-libcxx   Clang with libc++ (macOS's C++ library), run here
+# Each also with the shortest number texts taken from {fmt} (build/<toolchain>-fmt), as where
+# the C++ library lacks std::to_chars for floating point, and so natively too (build/native-fmt).
 # Each build's GoogleTest is made from Debian's sources by the same compiler.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -12,9 +14,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # download, and without its chatter.
 export WINEPREFIX="$ROOT/build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-for toolchain in mingw-w64 clang-libcxx; do
-  dir="$ROOT/build/$toolchain"
-  configure_and_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/$toolchain.cmake" \
-    -DKVO_CORE_ONLY=ON -DKVO_WERROR=ON
+core_tests() {
+  local dir=$1
+  shift
+  configure_and_build "$dir" -DKVO_CORE_ONLY=ON -DKVO_WERROR=ON "$@"
   ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+}
+for toolchain in mingw-w64 clang-libcxx; do
+  toolchain_file="$ROOT/cmake/toolchains/$toolchain.cmake"
+  core_tests "$ROOT/build/$toolchain" -DCMAKE_TOOLCHAIN_FILE="$toolchain_file"
+  core_tests "$ROOT/build/$toolchain-fmt" -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
+    -DKVO_FORCE_SHORTEST_FALLBACK=ON
 done
+core_tests "$ROOT/build/native-fmt" -DKVO_FORCE_SHORTEST_FALLBACK=ON
