@@ -40,6 +40,46 @@ inline std::size_t SkipDigits(std::string_view text, std::size_t pos) {
   return pos;
 }
 
+#if KVO_SHORTEST_FALLBACK
+// The exact decimal digits of a finite, whole, non-negative `value`: its binary significand
+// doubled in base-10^9 limbs, 32 bits at a time.
+template <typename T>
+char* WriteWholeNumber(char* first, T value) {
+  int exponent = 0;
+  const T fraction = std::frexp(value, &exponent);
+  constexpr int kBits = std::numeric_limits<T>::digits;
+  if (exponent <= 64)
+    return std::to_chars(first, first + 20, static_cast<std::uint64_t>(value)).ptr;
+  std::array<std::uint32_t, 40> limbs{};  // least significant first; 10^360 > 2^1024
+  std::size_t used = 1;
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, kBits));
+  limbs[0] = static_cast<std::uint32_t>(significand % 1000000000);
+  if (significand >= 1000000000)
+    limbs[used++] = static_cast<std::uint32_t>(significand / 1000000000);
+  for (int shift = exponent - kBits; shift > 0; shift -= 32) {
+    const int step = std::min(shift, 32);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < used; ++i) {
+      const std::uint64_t product = (static_cast<std::uint64_t>(limbs[i]) << step) + carry;
+      limbs[i] = static_cast<std::uint32_t>(product % 1000000000);
+      carry = product / 1000000000;
+    }
+    while (carry > 0) {
+      limbs[used++] = static_cast<std::uint32_t>(carry % 1000000000);
+      carry /= 1000000000;
+    }
+  }
+  first = std::to_chars(first, first + 10, limbs[used - 1]).ptr;
+  for (std::size_t i = used - 1; i-- > 0;) {
+    char limb[9];
+    char* const end = std::to_chars(limb, limb + 9, limbs[i]).ptr;
+    first = std::fill_n(first, 9 - (end - limb), '0');
+    first = std::copy(limb, end, first);
+  }
+  return first;
+}
+#endif
+
 // The shortest text of `value` in fixed notation that reads back as the same value, as
 // std::to_chars(first, last, value, std::chars_format::fixed) writes it; `last` leaves room.
 template <typename T>
@@ -57,7 +97,7 @@ char* ShortestFixed(char* first, char* last, T value) {
   const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
   // A whole number: the fewest characters are its integer digits, and of those texts the exact
   // value is the nearest, as the standard asks.
-  if (decimal.exponent >= 0) return fmt::format_to(first, "{:.0f}", magnitude);
+  if (decimal.exponent >= 0) return WriteWholeNumber(first, magnitude);
   char digits[24];
   char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, decimal.significand).ptr;
   const std::ptrdiff_t count = digitsEnd - digits;
