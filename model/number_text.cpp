@@ -18,6 +18,13 @@
 #include <fast_float/fast_float.h>
 #endif
 
+// A library without std::to_chars for floating point (Apple's libc++ below macOS 13.3) gets the
+// shortest digits from {fmt}'s Dragonbox, header-only; the build's compile probe decides.
+#if KVO_SHORTEST_FALLBACK
+#define FMT_HEADER_ONLY
+#include <fmt/format.h>
+#endif
+
 #include "model/single.h"
 
 namespace kvo {
@@ -33,6 +40,79 @@ constexpr std::array<double, 16> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5
 inline std::size_t SkipDigits(std::string_view text, std::size_t pos) {
   while (pos < text.size() && IsDigit(text[pos])) ++pos;
   return pos;
+}
+
+#if KVO_SHORTEST_FALLBACK
+// The exact decimal digits of a finite, whole, non-negative `value`: its binary significand
+// doubled in base-10^9 limbs, 32 bits at a time.
+template <typename T>
+char* WriteWholeNumber(char* first, T value) {
+  int exponent = 0;
+  const T fraction = std::frexp(value, &exponent);
+  constexpr int kBits = std::numeric_limits<T>::digits;
+  if (exponent <= 64)
+    return std::to_chars(first, first + 20, static_cast<std::uint64_t>(value)).ptr;
+  std::array<std::uint32_t, 40> limbs{};  // least significant first; 10^360 > 2^1024
+  std::size_t used = 1;
+  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, kBits));
+  limbs[0] = static_cast<std::uint32_t>(significand % 1000000000);
+  if (significand >= 1000000000)
+    limbs[used++] = static_cast<std::uint32_t>(significand / 1000000000);
+  for (int shift = exponent - kBits; shift > 0; shift -= 32) {
+    const int step = std::min(shift, 32);
+    std::uint64_t carry = 0;
+    for (std::size_t i = 0; i < used; ++i) {
+      const std::uint64_t product = (static_cast<std::uint64_t>(limbs[i]) << step) + carry;
+      limbs[i] = static_cast<std::uint32_t>(product % 1000000000);
+      carry = product / 1000000000;
+    }
+    while (carry > 0) {
+      limbs[used++] = static_cast<std::uint32_t>(carry % 1000000000);
+      carry /= 1000000000;
+    }
+  }
+  first = std::to_chars(first, first + 10, limbs[used - 1]).ptr;
+  for (std::size_t i = used - 1; i-- > 0;) {
+    char limb[9];
+    char* const end = std::to_chars(limb, limb + 9, limbs[i]).ptr;
+    first = std::fill_n(first, 9 - (end - limb), '0');
+    first = std::copy(limb, end, first);
+  }
+  return first;
+}
+#endif
+
+// The shortest text of `value` in fixed notation that reads back as the same value, as
+// std::to_chars(first, last, value, std::chars_format::fixed) writes it; `last` leaves room.
+template <typename T>
+char* ShortestFixed(char* first, char* last, T value) {
+#if !KVO_SHORTEST_FALLBACK
+  return std::to_chars(first, last, value, std::chars_format::fixed).ptr;
+#else
+  static_cast<void>(last);
+  if (std::signbit(value)) *first++ = '-';
+  const T magnitude = std::fabs(value);
+  if (!std::isfinite(magnitude) || magnitude == 0) {
+    const std::string_view word = std::isnan(magnitude) ? "nan" : (magnitude == 0 ? "0" : "inf");
+    return std::copy(word.begin(), word.end(), first);
+  }
+  const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+  // A whole number: the fewest characters are its integer digits, and of those texts the exact
+  // value is the nearest, as the standard asks.
+  if (decimal.exponent >= 0) return WriteWholeNumber(first, magnitude);
+  char digits[24];
+  char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, decimal.significand).ptr;
+  const std::ptrdiff_t count = digitsEnd - digits;
+  const std::ptrdiff_t integerCount = count + decimal.exponent;  // exponent < 0
+  if (integerCount <= 0) {
+    first = std::copy_n("0.", 2, first);
+    first = std::fill_n(first, -integerCount, '0');
+    return std::copy(digits, digitsEnd, first);
+  }
+  first = std::copy(digits, digits + integerCount, first);
+  *first++ = '.';
+  return std::copy(digits + integerCount, digitsEnd, first);
+#endif
 }
 
 // The nearest double to the unsigned decimal intDigits.fracDigits through the general reader.
@@ -129,8 +209,7 @@ std::pair<char*, char*> RoundShortestText(float value, char* buffer) {
   // Written one place to the right, leaving room for a carry into a new leading digit.
   buffer[0] = '0';
   char* const first = buffer + 1;
-  char* const last =
-      std::to_chars(first, buffer + 62, std::fabs(value), std::chars_format::fixed).ptr;
+  char* const last = ShortestFixed(first, buffer + 62, std::fabs(value));
   char* const point = std::find(first, last, '.');
   if (point == last) point[1] = '0';  // a whole number: tenths 0, and no hundredths
   const bool roundUp = point + 2 < last && point[2] >= '5';
@@ -174,9 +253,7 @@ std::string NumberAsTyped(double value) {
   // The longest fixed text of a double: a sign, 309 integer digits, a point and, for the
   // smallest subnormal, 1074 decimals.
   std::array<char, 1400> buffer;
-  char* const end =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed)
-          .ptr;
+  char* const end = ShortestFixed(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), end);
 }
 

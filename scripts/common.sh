@@ -10,8 +10,10 @@ RUNTIME_PACKAGES=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   fonts-wine fonts-lato fonts-dejavu-core fontconfig
 )
-# To build the Python module (pybind11 binds it); the tests and the packages build it.
-PYTHON_PACKAGES=(pybind11-dev python3-dev python3-numpy)
+# To build the Python module (pybind11 binds it); the tests and the packages build it. venv,
+# wheel and build make and install the sdist and the wheel offline (pip install ., python3 -m
+# build --no-isolation).
+PYTHON_PACKAGES=(pybind11-dev python3-dev python3-numpy python3-venv python3-wheel python3-build)
 # To build the Debian packages (scripts/package.sh): dpkg-buildflags, dpkg-shlibdeps with file
 # for CPack, and help2man for the batch tool's man page, made from its --help.
 PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
@@ -19,9 +21,10 @@ PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")
 # recommended packages and its LaTeX and documentation tools stay off the machine.
 # survival checks the validation; knitr, rmarkdown and pandoc build the vignette, and qpdf lets
 # the check look at the size of its files. The package carries fast_float's headers for
-# libraries without std::from_chars for a double.
+# libraries without std::from_chars for a double, and {fmt}'s for those without std::to_chars
+# for floating point.
 R_PACKAGES=(r-base-dev r-cran-testthat r-cran-cpp11 r-cran-bit64 r-cran-haven r-cran-survival
-  r-cran-rms r-cran-riskregression r-cran-knitr r-cran-rmarkdown pandoc qpdf libfast-float-dev)
+  r-cran-rms r-cran-riskregression r-cran-knitr r-cran-rmarkdown pandoc qpdf libfast-float-dev libfmt-dev)
 # To build the web page (scripts/web.sh): the core cross-built for wasm32-wasi, the fonts subset
 # to WOFF2; and to test it in a headless Chromium (axe-core comes from npm).
 WEB_PACKAGES=(g++ cmake ninja-build libcli11-dev python3 clang-22 lld-22 libc++-22-dev-wasm32
@@ -40,9 +43,10 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev libmpfr-dev time libx11-dev xvfb xa
   python3-distributed unicode-data "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}")
 
 # To build and run the core's tests with the other platforms' toolchains in CI
-# (scripts/other_toolchains.sh): MinGW-w64 and wine, Clang with libc++, GoogleTest's sources.
+# (scripts/other_toolchains.sh): MinGW-w64 and wine, Clang with libc++, GoogleTest's sources,
+# {fmt} for the shortest texts where std::to_chars is missing.
 OTHER_TOOLCHAIN_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 clang-19
-  libc++-19-dev libc++abi-19-dev googletest libfast-float-dev unicode-data python3)
+  libc++-19-dev libc++abi-19-dev googletest libfast-float-dev libfmt-dev unicode-data python3)
 # The other processors of scripts/other_processors.sh: Debian's cross compilers and qemu-user.
 OTHER_TOOLCHAIN_PACKAGES+=(g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu qemu-user)
 

@@ -2,6 +2,8 @@
 # CI: the core's tests built by the other platforms' toolchains, in build/<toolchain>:
 #   mingw-w64      Windows x86-64 (GCC and libstdc++, as R's Windows tools), run under wine
 #   clang-libcxx   Clang with libc++ (macOS's C++ library), run here
+# Each also with the shortest number texts taken from {fmt} (build/<toolchain>-fmt), as where
+# the C++ library lacks std::to_chars for floating point, and so natively too (build/native-fmt).
 # Each build's GoogleTest is made from Debian's sources by the same compiler.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -17,6 +19,10 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 cd "$ROOT"
 for preset in core-mingw core-libcxx; do
   cmake --workflow --preset "$preset"
+  # The same with the shortest texts written by {fmt}, as where std::to_chars is missing.
+  cmake --preset "$preset" -B "build/$preset-fmt" -DKVO_FORCE_SHORTEST_FALLBACK=ON >/dev/null
+  cmake --build "build/$preset-fmt"
+  ctest --test-dir "build/$preset-fmt" --output-on-failure
 done
 
 # Other processors, under qemu-user.

@@ -4,7 +4,8 @@
 # OUT/rizikoinfarktu_<version>.tar.gz and OUT/rizikoinfarktu.Rcheck (the check's log and an
 # installed copy). Fails on any ERROR or WARNING of the check.
 #   scripts/r_package.sh [OUT]     OUT defaults to build/r
-# KVO_BATCH=path/to/riziko-infarktu-batch lets the tests cross-check the package with the tool.
+# KVO_BATCH=path/to/riziko-infarktu-batch lets the tests cross-check the package with the tool;
+# KVO_FORCE_SHORTEST_FALLBACK=1 has the package write the shortest texts with {fmt}.
 # KVO_CORE_SOURCES=<build>/kvo_core_sources.txt takes the core's sources from that build tree.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -51,6 +52,15 @@ done
 mkdir -p "$stage/src/fast_float"
 cp /usr/include/fast_float/*.h "$stage/src/fast_float/"
 cp /usr/share/doc/libfast-float-dev/copyright "$stage/src/fast_float/LICENSE"
+# Where it lacks std::to_chars for floating point (Apple's below macOS 13.3), the core writes the
+# shortest texts with {fmt}, header-only: its headers go along with their licence, and configure
+# decides by the project's own compile probe. {fmt}'s one pragma is for GCC before 4.9 only,
+# which cannot build C++20; it goes, so that the check sees no silenced warning.
+mkdir -p "$stage/src/fmt" "$stage/tools"
+cp /usr/include/fmt/{core,format,format-inl}.h "$stage/src/fmt/"
+sed -i '/pragma GCC diagnostic/d' "$stage/src/fmt/format.h"
+cp /usr/share/doc/libfmt-dev/copyright "$stage/src/fmt/LICENSE"
+cp "$ROOT/cmake/probes/float_to_chars.cpp" "$stage/tools/"
 
 cd "$out"
 R CMD build stage/rizikoinfarktu
