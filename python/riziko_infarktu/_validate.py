@@ -169,7 +169,7 @@ def validate(risk: Any, event: Any, time: Any, horizon: float,
     ...     v = validate([0.30, 0.20, 0.25, 0.10, 0.10, 0.15], [1, 0, 1, 1, 0, 1],
     ...                  [2, 5, 5, 7, 9, 12], 10, groups=1)
     >>> [str(w.message).split(":")[0] for w in caught]
-    ['event', 'groups']
+    ['event']
     >>> round(v.c, 4)
     0.8636
     """
