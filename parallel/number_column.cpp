@@ -1,3 +1,5 @@
+#include "model/fp_guard.h"  // first: its pragmas cover the whole file
+
 #include "parallel/number_column.h"
 
 #include <cstring>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The habits that CI enforces, each over the whole tree:
 #   clang-format-19   every C++ file as .clang-format lays it out
+#   fp_guard.h        included first by every source of model/, validation/ and parallel/
 #   ShellCheck        every shell script, warnings and worse
 #   clang-tidy-19     .clang-tidy's checks on the code without Qt (model/, batch/, parallel/,
 #                     validation/), with the compile commands of a configure in build/lint
@@ -17,6 +18,15 @@ clang-format-19 --dry-run -Werror "${cxx[@]}" || {
   echo "lint: clang-format-19 would change the files above (clang-format-19 -i FILE...)"
   status=1
 }
+
+# Every source of the exact code includes the floating-point guard first, so that its pragmas
+# cover the whole file whatever the command line says.
+for file in $(git ls-files 'model/*.cpp' 'validation/*.cpp' 'parallel/*.cpp'); do
+  head -1 "$file" | grep -q '^#include "model/fp_guard.h"' || {
+    echo "lint: $file does not include model/fp_guard.h first"
+    status=1
+  }
+done
 
 # Shell scripts by name or by their first line; common.sh, only sourced, says its shell inside.
 mapfile -t scripts < <(git ls-files | while IFS= read -r file; do
