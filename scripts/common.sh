@@ -13,7 +13,7 @@ RUNTIME_PACKAGES=(
 # To build the Python module (pybind11 binds it); the tests and the packages build it. venv,
 # wheel and build make and install the sdist and the wheel offline (pip install ., python3 -m
 # build --no-isolation).
-PYTHON_PACKAGES=(pybind11-dev python3-dev python3-numpy python3-venv python3-wheel python3-build)
+PYTHON_PACKAGES=(pybind11-dev python3-dev python3-numpy python3-venv python3-wheel python3-build python3-setuptools)
 # To build the Debian packages (scripts/package.sh): dpkg-buildflags, dpkg-shlibdeps with file
 # for CPack, and help2man for the batch tool's man page, made from its --help.
 PACKAGE_PACKAGES=(dpkg-dev file help2man "${PYTHON_PACKAGES[@]}")

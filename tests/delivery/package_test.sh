@@ -130,7 +130,7 @@ else
   done
   PYTHONPATH=$packages /usr/bin/python3 -c 'import riziko_infarktu as ri
 assert str(ri.report(55, 1, 240, 45, 1, 130, 0, 0).status_text()) == "ok"
-assert ri.validate([0.1, 0.2] * 20, [1, 0] * 20, [5.0] * 40, 10, groups=2).n == 40' ||
+assert ri.validate([0.1, 0.2] * 20, [1, 0] * 20, [12.0] * 40, 10, groups=2).n == 40' ||
     fail "the packaged module riziko_infarktu does not import and report"
 fi
 

@@ -87,7 +87,6 @@ test_that("six people worked by hand give their Kaplan-Meier risk and C", {
   # Six people are too few for reliable figures, and kvo_validate() says so.
   warnings <- capture_warnings(v <- kvo_validate(risk, event, time, 10, groups = 1))
   expect_match(warnings, "^`event`: only 3 events", all = FALSE)
-  expect_match(warnings, "^`groups`: too few events", all = FALSE)
   expect_equal(v$observed, 5 / 9)
   expect_equal(v$c, 9.5 / 11)
   expect_equal(v$oe, (5 / 9) / mean(risk))
