@@ -16,3 +16,5 @@ export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 cd "$ROOT"
 cmake --workflow --preset "$preset"
+# The code's habits too (layout, shell scripts, static analysis), once, beside the normal build.
+[ "$preset" = asan ] || "$ROOT/scripts/lint.sh"
